@@ -1,0 +1,99 @@
+#include "paxtide/entry/call_frame.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "common/gbk.h"
+
+namespace paxtide {
+namespace {
+
+std::atomic<bool> g_call_running{false};
+PAX_HWND g_host_window = 0;
+
+// Held for the length of one call; a second call finds it taken.
+class CallGuard {
+public:
+    CallGuard() : owned_(!g_call_running.exchange(true)) {}
+    ~CallGuard() {
+        if (owned_) g_call_running.store(false);
+    }
+    CallGuard(const CallGuard&) = delete;
+    CallGuard& operator=(const CallGuard&) = delete;
+    explicit operator bool() const { return owned_; }
+
+private:
+    bool owned_;
+};
+
+// Destroys the host object and clears the global on every way out.
+class HostObjectScope {
+public:
+    explicit HostObjectScope(hisdb* database)
+        : object_(std::make_unique<TFrmPayMain>(database)) {
+        FrmPayMain = object_.get();
+    }
+    ~HostObjectScope() { FrmPayMain = nullptr; }
+    TFrmPayMain& object() { return *object_; }
+
+private:
+    std::unique_ptr<TFrmPayMain> object_;
+};
+
+void write_presets(const ExportFrame& frame) {
+    for (const PresetOutput& preset : frame.outputs) preset.out.write(preset.initial);
+}
+
+}  // namespace
+
+std::string counted_in(PAX_TEXT text) {
+    if (text == nullptr) return {};
+    const std::size_t length = text[0];
+    return text::gbk_to_utf8(std::string_view(reinterpret_cast<const char*>(text + 1), length));
+}
+
+std::string ctext_in(PAX_CTEXT text) {
+    if (text == nullptr) return {};
+    return text::gbk_to_utf8(text);
+}
+
+void TextOut::write(std::string_view utf8) const {
+    if (buffer_ == nullptr) return;
+    const std::size_t capacity = capacity_ > 0 ? static_cast<std::size_t>(capacity_) : 0;
+    // A counted string cannot say more than 255.
+    const std::string gbk = text::utf8_to_gbk(utf8);
+    const std::string_view cut = text::gbk_cut_raw(gbk, std::min<std::size_t>(capacity, 255));
+    buffer_[0] = static_cast<unsigned char>(cut.size());
+    if (!cut.empty()) std::memcpy(buffer_ + 1, cut.data(), cut.size());
+}
+
+PAX_HWND host_window() { return g_host_window; }
+
+int32_t run_export(const ExportFrame& frame, const std::function<int32_t(TFrmPayMain&)>& body) {
+    try {
+        write_presets(frame);
+        CallGuard guard;
+        // The context belongs to the call already running: leave it alone.
+        if (!guard) return -1;
+
+        int32_t result = frame.failure_result;
+        try {
+            g_host_window = frame.window;
+            HostObjectScope host(frame.database);
+            result = body(host.object());
+        } catch (...) {
+            result = frame.failure_result;
+            if (frame.on_failure) frame.on_failure();
+        }
+        return result;
+    } catch (...) {
+        // Only a failure while presetting or answering can land here; the
+        // host must never see an exception.
+        return frame.failure_result;
+    }
+}
+
+}  // namespace paxtide

@@ -1,0 +1,42 @@
+// HTTP(S) exchanges with the payment and insurance platforms. One call is
+// one request on its own connection; nothing is shared between calls.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// Every member has a default, so that callers may name only what they set:
+// http_send({.url = u, .timeout_ms = 5000}).
+struct HttpRequest {
+    std::string url{};
+    std::string method = "GET";  // GET, POST, HEAD, or any other verb
+    std::string body{};          // sent as it is (POST, PUT, ...)
+    HttpHeaders headers{};       // e.g. {"Content-Type", "application/json"}
+    long timeout_ms = 30000;     // whole exchange; 0 = no limit
+    long connect_timeout_ms = 10000;
+    std::string ca_file{};  // PEM file trusted for HTTPS instead of the system store
+    bool follow_redirects = false;
+};
+
+struct HttpResponse {
+    bool ok = false;  // the exchange completed and the status is 2xx
+    long status = 0;  // 0 when no reply was received
+    std::string body{};
+    HttpHeaders headers{};  // of the final reply, in the order received
+    std::string error{};    // why ok is false: the transport's text, or "HTTP 404"
+};
+
+// Performs the request. HTTPS always verifies the server's certificate and
+// name. Never throws; every failure is reported in the response.
+HttpResponse http_send(const HttpRequest& request);
+
+// Percent-encodes the bytes of s for a URL query or form field.
+std::string url_encode(std::string_view s);
+
+}  // namespace platform

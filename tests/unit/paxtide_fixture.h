@@ -1,0 +1,41 @@
+// An in-memory reference HIS with the payment dictionary emptied, so each
+// test states exactly the settings it needs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "db/query.h"
+#include "paxtide/entry/transaction_context.h"
+#include "reference_his.h"
+
+namespace paxtide::testing {
+
+class ReferenceHis : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(hisdb_open("sqlite::memory:", &db_), HISDB_OK);
+        refhis::install(db_);
+        db::exec(db_, "delete from BM_TYZD00");
+        db::exec(db_, "COMMIT");
+        TJyxx = PJYXX00{};
+    }
+    void TearDown() override { hisdb_close(db_); }
+
+    void setting(const std::string& dictionary, const std::string& key, const std::string& value,
+                 int order = 0) {
+        db::Query q(db_);
+        q.set_sql(
+            "insert into BM_TYZD00 (ZDMC00, BH0000, MC0000, XSXH00) values (:d, :k, :v, :o)");
+        q.param("d", dictionary);
+        q.param("k", key);
+        q.param("v", value);
+        q.param("o", static_cast<double>(order));
+        q.exec();
+    }
+
+    hisdb* db_ = nullptr;
+};
+
+}  // namespace paxtide::testing
