@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "common/gbk.h"
+#include "paxtide/entry/pay_log.h"
+#include "paxtide/entry/transaction_context.h"
 
 namespace paxtide {
 namespace {
@@ -84,8 +86,13 @@ int32_t run_export(const ExportFrame& frame, const std::function<int32_t(TFrmPay
             g_host_window = frame.window;
             HostObjectScope host(frame.database);
             result = body(host.object());
+        } catch (const std::exception& e) {
+            result = frame.failure_result;
+            WriteNonTaxLog(std::string(frame.name) + "调用异常:" + e.what(), TJyxx.Log_Title);
+            if (frame.on_failure) frame.on_failure();
         } catch (...) {
             result = frame.failure_result;
+            WriteNonTaxLog(std::string(frame.name) + "调用异常:未知异常", TJyxx.Log_Title);
             if (frame.on_failure) frame.on_failure();
         }
         return result;

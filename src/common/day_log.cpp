@@ -1,0 +1,48 @@
+#include "common/day_log.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "common/gbk.h"
+#include "platform/clock.h"
+#include "platform/host_folder.h"
+
+namespace common {
+namespace {
+
+bool ensure_folder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0775) == 0) return true;
+    struct stat st {};
+    return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+void append_day_log(std::string_view title, std::string_view prefix, std::string_view line,
+                    bool timestamped) {
+    try {
+        const platform::DateTime now = platform::clock().now();
+        const std::string title_folder = platform::host_folder() + std::string(title) + "/";
+        const std::string month_folder = title_folder + platform::yyyymm(now) + "/";
+        if (!ensure_folder(title_folder) || !ensure_folder(month_folder)) return;
+        const std::string path =
+            month_folder + std::string(prefix) + platform::yyyymmdd(now) + ".log";
+
+        std::string text;
+        if (timestamped) text = "<" + platform::log_timestamp(now) + ">:";
+        text.append(line);
+        std::string bytes = text::utf8_to_gbk(text);
+        bytes += "\r\n";
+
+        std::FILE* f = std::fopen(path.c_str(), "ab");
+        if (f == nullptr) return;
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    } catch (...) {
+        // Out of memory or a clock failure: the line is lost, the call goes on.
+    }
+}
+
+}  // namespace common

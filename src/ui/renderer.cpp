@@ -1,0 +1,52 @@
+#include "ui/renderer.h"
+
+#include <atomic>
+
+#include "ui/headless_renderer.h"
+
+namespace ui {
+namespace {
+
+std::atomic<Renderer*> installed{nullptr};
+std::atomic<std::uintptr_t> host_window{0};
+
+}  // namespace
+
+Renderer::~Renderer() = default;
+
+std::vector<ModalResult> offered_answers(Buttons b) {
+    switch (b) {
+        case Buttons::ok:
+            return {mrOk};
+        case Buttons::ok_cancel:
+            return {mrOk, mrCancel};
+        case Buttons::yes_no:
+            return {mrYes, mrNo};
+        case Buttons::yes_no_cancel:
+            return {mrYes, mrNo, mrCancel};
+        case Buttons::retry_cancel:
+            return {mrRetry, mrCancel};
+        case Buttons::abort_retry_ignore:
+            return {mrAbort, mrRetry, mrIgnore};
+    }
+    return {mrOk};
+}
+
+Renderer& renderer() {
+    Renderer* r = installed.load(std::memory_order_acquire);
+    return r != nullptr ? *r : unattended_renderer();
+}
+
+Renderer* set_renderer(Renderer* r) {
+    return installed.exchange(r, std::memory_order_acq_rel);
+}
+
+void set_owner_window(std::uintptr_t window) {
+    host_window.store(window, std::memory_order_release);
+}
+
+std::uintptr_t owner_window() {
+    return host_window.load(std::memory_order_acquire);
+}
+
+}  // namespace ui

@@ -1,0 +1,86 @@
+#include "paxtide/entry/pay_log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/gbk.h"
+#include "paxtide/entry/transaction_context.h"
+#include "platform/clock.h"
+
+namespace paxtide {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PayLog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host_ = fs::temp_directory_path() / ("paxtide-log-" + std::to_string(::getpid()));
+        fs::remove_all(host_);
+        fs::create_directories(host_);
+        setenv("PAXTIDE_HOST_DIR", host_.c_str(), 1);
+        platform::set_clock(&clock_);
+        TJyxx = PJYXX00{};
+        TJyxx.Log_Open = "Y";
+    }
+    void TearDown() override {
+        platform::set_clock(nullptr);
+        unsetenv("PAXTIDE_HOST_DIR");
+        fs::remove_all(host_);
+    }
+    // The raw bytes of a day file.
+    std::string read(const fs::path& relative) const {
+        std::ifstream in(host_ / relative, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path host_;
+    platform::FixedClock clock_{platform::DateTime{2024, 3, 5, 9, 7, 31, 42}};
+};
+
+TEST_F(PayLog, TimestampedGbkLinesUnderTitleMonthAndDay) {
+    WriteNonTaxLog("▼----支付请求----", "");
+    WriteNonTaxLog("第一行\r\n第二行", "福建预交金统一平台日志");
+    WriteNonTaxLog("plain", "", "N");
+    EXPECT_EQ(read("医院统一支付平台日志/202403/Pay20240305.log"),
+              text::utf8_to_gbk("<2024-03-05 09:07:31:042>:▼----支付请求----\r\nplain\r\n"));
+    EXPECT_EQ(read("福建预交金统一平台日志/202403/Pay20240305.log"),
+              text::utf8_to_gbk("<2024-03-05 09:07:31:042>:第一行\r\n第二行\r\n"));
+}
+
+TEST_F(PayLog, NewDayAndNewMonthStartNewFiles) {
+    clock_.set({2024, 3, 31, 23, 59, 59, 999});
+    WriteNonTaxLog("march", "");
+    clock_.advance(std::chrono::milliseconds(1));
+    WriteNonTaxLog("april", "");
+    EXPECT_EQ(read("医院统一支付平台日志/202403/Pay20240331.log"),
+              "<2024-03-31 23:59:59:999>:march\r\n");
+    EXPECT_EQ(read("医院统一支付平台日志/202404/Pay20240401.log"),
+              "<2024-04-01 00:00:00:000>:april\r\n");
+}
+
+TEST_F(PayLog, OnlyTheExactSwitchValueLogs) {
+    for (const char* off : {"y", " Y", "N", "", "YES"}) {
+        TJyxx.Log_Open = off;
+        WriteNonTaxLog("never", "");
+    }
+    EXPECT_FALSE(fs::exists(host_ / "医院统一支付平台日志"));
+}
+
+TEST_F(PayLog, AnUnwritableFolderIsSilent) {
+    // A file where the title folder should be: nothing can be created.
+    std::ofstream(host_ / "医院统一支付平台日志") << "in the way";
+    WriteNonTaxLog("lost", "");
+    setenv("PAXTIDE_HOST_DIR", "/nonexistent/host/dir", 1);
+    WriteNonTaxLog("lost", "");
+    EXPECT_EQ(read("医院统一支付平台日志"), "in the way");
+}
+
+}  // namespace
+}  // namespace paxtide
