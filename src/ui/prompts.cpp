@@ -78,9 +78,10 @@ std::optional<std::string> file_dialog(const FileDialogRequest& request) {
     return reply.path;
 }
 
-void set_message_sink(MessageSink s) {
+MessageSink set_message_sink(MessageSink s) {
     std::lock_guard lock(sink_mutex);
-    sink() = std::move(s);
+    std::swap(sink(), s);
+    return s;
 }
 
 void report_to_sink(const std::string& line) {

@@ -31,7 +31,9 @@ PAX_UI_API std::optional<std::string> file_dialog(const FileDialogRequest& reque
 // one line per message box, question, file dialog or form it closed on its
 // own. Nothing is reported while no sink is set.
 using MessageSink = std::function<void(const std::string& line)>;
-PAX_UI_API void set_message_sink(MessageSink sink);
+// Returns the sink it replaces, so that a nested call (one library calling the
+// other) can put it back.
+PAX_UI_API MessageSink set_message_sink(MessageSink sink);
 PAX_UI_API void report_to_sink(const std::string& line);
 
 }  // namespace ui

@@ -9,12 +9,13 @@
 #include "common/gbk.h"
 #include "paxtide/entry/pay_log.h"
 #include "paxtide/entry/transaction_context.h"
+#include "ui/prompts.h"
+#include "ui/renderer.h"
 
 namespace paxtide {
 namespace {
 
 std::atomic<bool> g_call_running{false};
-PAX_HWND g_host_window = 0;
 
 // Held for the length of one call; a second call finds it taken.
 class CallGuard {
@@ -29,6 +30,28 @@ public:
 
 private:
     bool owned_;
+};
+
+// For the length of a call, the library's windows belong to the host's window,
+// and what an unattended renderer answers on its own goes to the payment log.
+class HostWindowScope {
+public:
+    explicit HostWindowScope(PAX_HWND window)
+        : previous_window_(ui::owner_window()),
+          previous_sink_(ui::set_message_sink(
+              [](const std::string& line) { WriteNonTaxLog(line, TJyxx.Log_Title); })) {
+        ui::set_owner_window(window);
+    }
+    ~HostWindowScope() {
+        ui::set_message_sink(std::move(previous_sink_));
+        ui::set_owner_window(previous_window_);
+    }
+    HostWindowScope(const HostWindowScope&) = delete;
+    HostWindowScope& operator=(const HostWindowScope&) = delete;
+
+private:
+    std::uintptr_t previous_window_;
+    ui::MessageSink previous_sink_;
 };
 
 // Destroys the host object and clears the global on every way out.
@@ -72,8 +95,6 @@ void TextOut::write(std::string_view utf8) const {
     if (!cut.empty()) std::memcpy(buffer_ + 1, cut.data(), cut.size());
 }
 
-PAX_HWND host_window() { return g_host_window; }
-
 int32_t run_export(const ExportFrame& frame, const std::function<int32_t(TFrmPayMain&)>& body) {
     try {
         write_presets(frame);
@@ -83,7 +104,7 @@ int32_t run_export(const ExportFrame& frame, const std::function<int32_t(TFrmPay
 
         int32_t result = frame.failure_result;
         try {
-            g_host_window = frame.window;
+            HostWindowScope window(frame.window);
             HostObjectScope host(frame.database);
             result = body(host.object());
         } catch (const std::exception& e) {

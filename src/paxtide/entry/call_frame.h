@@ -57,7 +57,4 @@ struct ExportFrame {
 // the body and destroys the host object on every path. Never throws.
 int32_t run_export(const ExportFrame& frame, const std::function<int32_t(TFrmPayMain&)>& body);
 
-// The window the host made the owner of the library's windows.
-PAX_HWND host_window();
-
 }  // namespace paxtide
