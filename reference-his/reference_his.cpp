@@ -4,6 +4,7 @@
 
 #include "db/query.h"
 #include "sqlite/database_functions.h"
+#include "sqlite/procedures.h"
 
 namespace refhis {
 
@@ -34,7 +35,10 @@ void run_script(hisdb* db, const char* script) {
     if (statement.find_first_not_of(" \t\r\n") != std::string::npos) db::exec(db, statement);
 }
 
-void register_routines(hisdb* db) { sqlite_ref::register_database_functions(db); }
+void register_routines(hisdb* db) {
+    sqlite_ref::register_database_functions(db);
+    sqlite_ref::register_procedures(db);
+}
 
 void install(hisdb* db) {
     run_script(db, sql::kSqliteSchema);

@@ -29,3 +29,81 @@ INSERT INTO BM_ZFFS00 (ZFFSBH, ZFFSMC) VALUES
   (24, '微信扫码'),
   (25, '支付宝扫码'),
   (28, '聚合扫码');
+
+-- The demo hospital, its patients, admissions and cashiers. Patient 100003
+-- has no active card; admission 6001 comes from an older system and keeps its
+-- number padded to the CHAR(12) column, 6002 is stored as typed.
+INSERT INTO BM_YYXX00 (YYID00, YYMC00) VALUES ('450000001', '示范人民医院');
+
+INSERT INTO BM_BRXXB0 (BRID00, BRBLH0, YBKH00, YBID00, BRXM00, BRXB00, BRCSRQ, BRZJLX, BRZJBH,
+                       BRDH00, BRLXXM, BRLXDZ, BRLXDH, FBBH00, YBLB00, YBBRLB) VALUES
+  (100001, 'BL100001', 'YB35010000001', 'YBID0001', '陈明', '男', '1980-05-12', '01',
+   '350102198005120011', '13800000001', '陈红', '福州市鼓楼区东街1号', '13900000001', 1, '1', '11'),
+  (100002, 'BL100002', 'YB35010000002', 'YBID0002', '林小芳', '女', '1992-11-03', '01',
+   '350103199211030022', '13800000002', '林大海', '福州市台江区江滨路8号', '13900000002', 2, '2', '21'),
+  (100003, 'BL100003', '', '', '黄伟', '男', '1975-02-28', '01',
+   '350104197502280033', '13800000003', '', '福州市仓山区上渡路3号', '', 1, '', '');
+
+INSERT INTO IC_YHXX00 (BRID00, ICKH00, ICKNBH, KMH000, KLDH00, ICKSX0, ZT0000) VALUES
+  (100001, 'IC0100001', 'NB0100001', 'KM0100001', '1', '1', '1'),
+  (100002, 'IC0100002', 'NB0100002', 'KM0100002', '1', '1', '1'),
+  (100003, 'IC0100003', 'NB0100003', 'KM0100003', '1', '1', '0');
+
+INSERT INTO ZY_BRXXB0 (ZYID00, ZYH000, BRID00, YBZYH0, RYRQ00, RYSJ00, RYLB00, RYBQ00, DQBQ00,
+                       RYCWH0, CYRQ00, CYSJ00, FBBH00, TYJE00) VALUES
+  (6001, 'ZY2024001   ', 100002, 'YBZY2024001', '2024-03-01', '08:30:00', '1', 12, 12, '12-05',
+   '', '', 2, 0),
+  (6002, 'ZY2024002', 100001, '', '2024-03-04', '15:10:00', '2', 21, 22, '22-01', '', '', 1, 0);
+
+INSERT INTO BM_YGBM00 (YGBH00, ZWXM00, XB0000, XKH000, BMBH00, BMMC00, YSZJHM) VALUES
+  (1001, '收费员张三', '男', '', 12, '门诊收费处', '350102198801010044'),
+  (1002, '收费员李四', '女', '', 21, '住院收费处', '350102199002020055');
+
+INSERT INTO SF_BRZHXX (BRID00, ZHYE00, TYJE00) VALUES (100001, 0, 0), (100002, 0, 0), (100003, 0, 0);
+
+INSERT INTO BM_ZFFSMX (ZFMXBH, ZFMXMC, ZFFSBH) VALUES
+  ('B', '银行卡', 8),
+  ('K', '微信', 24),
+  ('K1', '微信医保', 24),
+  ('L', '支付宝', 25),
+  ('L1', '支付宝医保', 25),
+  ('M', '聚合扫码', 28),
+  ('X', '现金', 1);
+
+INSERT INTO BM_ZFQD00 (ZFQDBM, ZFQDMC, CGXYBM, XTCSZM) VALUES
+  ('YHPAY', '统一支付平台', '000000', 'Y'),
+  ('YHZF', '统一支付平台', '000000', ''),
+  ('VMPAY', '院内支付', 'success', 'M'),
+  ('QROF', '院内支付', 'success', ''),
+  ('LKWL', 'LKWL支付', '1', 'P'),
+  ('LKWLPAY', 'LKWL支付', '1', ''),
+  ('JKZLPAY', '健康之路当面付', '10000', 'R'),
+  ('YLPAY', '医联支付', '00', 'Q'),
+  ('RBPAY', '睿博支付', 'SUCCESS', ''),
+  ('RBZF', '睿博支付', 'SUCCESS', ''),
+  ('YJPAY', '易家支付', '0000', 'J'),
+  ('BTPAY', 'BTPAY支付', '00', 'T');
+
+INSERT INTO BM_ZFJKLX (JKLXBH, JKLXMC, TRANSTYPE) VALUES
+  (0, '支付平台客户端设置', 'hop.trade.setinfo'),
+  (3, '门诊扫码支付', 'hop.trade.pay'),
+  (4, '门诊缴费', 'hop.trade.pay'),
+  (5, '住院预交金', 'hop.trade.pay'),
+  (6, '住院出院结算', 'hop.trade.pay'),
+  (98, '银行卡终端签到', 'hop.pos.signin'),
+  (99, '银行卡POS结算单', 'hop.pos.settle'),
+  (2000, '腕带付床头卡', 'portal.wb.getWristbandCode');
+
+INSERT INTO BM_ZFQDPZ (MZZYBZ, JKLXBH, ZFFS00, JFBZ00, ZFQDBM) VALUES
+  ('0', 3, 0, NULL, 'YHPAY'),
+  ('0', 4, 0, NULL, 'VMPAY'),
+  ('0', 4, 8, NULL, 'YLPAY'),
+  ('1', 5, 0, NULL, 'VMPAY'),
+  ('1', 5, 8, NULL, 'YLPAY'),
+  ('1', 6, 0, NULL, 'VMPAY');
+
+-- Order serials and payment document numbers continue from the demo data.
+INSERT INTO hisdb_sequences (name, value) VALUES
+  ('SQ_BM_ZFRZ00_DDLSH0', 100000),
+  ('SQ_SF_BRJFB0_DJH000', 500000),
+  ('SQ_ZY_BRJFB0_DJH000', 700000);

@@ -20,6 +20,8 @@ protected:
         db::exec(db_, "delete from BM_TYZD00");
         db::exec(db_, "COMMIT");
         TJyxx = PJYXX00{};
+        TBrxx = PBRXX00{};
+        TYgxx = PCZYXX0{};
     }
     void TearDown() override { hisdb_close(db_); }
 
@@ -33,6 +35,14 @@ protected:
         q.param("v", value);
         q.param("o", static_cast<double>(order));
         q.exec();
+    }
+
+    // The first column of the first row as text; empty without a row.
+    std::string scalar(const std::string& sql) {
+        db::Query q(db_);
+        q.set_sql(sql);
+        q.open();
+        return q.eof() ? std::string() : q.field(q.column_names().front()).as_string();
     }
 
     hisdb* db_ = nullptr;

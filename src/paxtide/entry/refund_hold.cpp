@@ -1,0 +1,150 @@
+#include "paxtide/entry/refund_hold.h"
+
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "common/gbk.h"
+#include "common/number_text.h"
+#include "common/text_helpers.h"
+#include "paxtide/entry/pay_log.h"
+#include "paxtide/entry/pay_main.h"
+#include "paxtide/entry/payment_log.h"
+#include "paxtide/entry/transaction_context.h"
+
+namespace paxtide {
+namespace {
+
+// The platform client's channel keeps its own refund accounting.
+constexpr std::string_view kPlatformClientChannel = "YHPAY";
+
+constexpr std::string_view kProcedureFailure = "电子支付DLL执行过程SP_ZY_PAY_YNCYJSSJXR异常！";
+
+// Refunds whose money is held: the scan-code methods and the detail codes of
+// the channels that refund asynchronously.
+bool holds_refund(double AZFFS00, std::string_view AZFMXBH) {
+    return AZFFS00 == 24 || AZFFS00 == 25 || AZFMXBH == "K" || AZFMXBH == "L" || AZFMXBH == "M" ||
+           AZFMXBH == "B";
+}
+
+// The patient's held amount, raised on a hold and lowered on a release.
+constexpr const char* kHoldOnAccount =
+    "update SF_BRZHXX set TYJE00=nvl(TYJE00,0)+:lvTKDJJE  where BRID00=:lvBRID00";
+constexpr const char* kReleaseOnAccount =
+    "update SF_BRZHXX set TYJE00=nvl(TYJE00,0)-:lvTKDJJE  where BRID00=:lvBRID00";
+
+void update_account(db::Query& q, const char* sql, double amount, double ABRID00) {
+    q.set_sql(sql);
+    q.param("lvTKDJJE", amount);
+    q.param("lvBRID00", ABRID00);
+    q.exec();
+}
+
+// Records the hold kind and amount on the order's log row.
+void mark_log_row(db::Query& q, std::string_view kind, double amount, std::string_view ADDLSH0,
+                  double ABRID00) {
+    q.set_sql(
+        "update BM_ZFRZ00 set TKJYLX=:LvTKJYLX,TKDJJE=:lvTKDJJE where DDLSH0=:lvDDLSH0 and "
+        "BRID00=:lvBRID00");
+    q.param("LvTKJYLX", kind);
+    q.param("lvTKDJJE", amount);
+    q.param("lvDDLSH0", ADDLSH0);
+    q.param("lvBRID00", ABRID00);
+    q.exec();
+}
+
+// The discharge-settlement procedure of the host, through the host object's
+// component. Its inputs come from the call's context.
+double run_discharge_hold(std::string_view ADDLSH0, text::Counted& FERRMSG) {
+    if (FrmPayMain == nullptr) throw std::runtime_error("no host object for this call");
+    db::StoredProc& sp = FrmPayMain->Three_SP_ZY_PAY_YNCYJSSJXR;
+    sp.clear();
+    sp.in("PDDLSH0", ADDLSH0);
+    sp.in("PJKLXBH", TJyxx.JKLXBH);
+    sp.in("PBRID00", TJyxx.BRID00);
+    sp.in("PZYGHID", TJyxx.ZYGHID);
+    sp.in("PZYHGHH", TJyxx.ZYHGHH.str());
+    sp.in("PCZY000", TJyxx.CZY000);
+    sp.in("PCZYXM0", TJyxx.CZYXM0.str());
+    sp.in("PMZZYBZ", TJyxx.MZZYBZ);
+    sp.in("PJFBZ00", TJyxx.JFBZ00);
+    sp.in("PZFFS00", TJyxx.ZFFS00);
+    sp.in("PZFFSMC", TJyxx.ZFFSMC);
+    sp.in("PJFJE00", TJyxx.JFJE00);
+    // The flow that asked for the hold owns the commit.
+    sp.in("PCOMMIT", "N");
+    sp.out("PZXZT00", HISDB_FLOAT);
+    sp.out("PERRMSG", HISDB_TEXT);
+    sp.exec();
+    const double state = sp.number("PZXZT00");
+    FERRMSG = text::gbk_cut(text::Trim(sp.text("PERRMSG")), 200);
+    if (state == 0) {
+        FERRMSG = kProcedureFailure;
+        return 0;
+    }
+    return state;
+}
+
+}  // namespace
+
+double SF_SF_PAY_TKDJJE_DJ(db::Query& AQuery, std::string_view AZFQDBM, std::string_view ADDLSH0,
+                           text::Counted& FERRMSG, double AJYJE00, std::string_view AJFBZ00,
+                           std::string_view AZFMXBH, double AZFFS00, double ABRID00,
+                           std::string_view AMZZYBZ) {
+    if (AZFQDBM != kPlatformClientChannel && AMZZYBZ == "1") {
+        try {
+            return run_discharge_hold(ADDLSH0, FERRMSG);
+        } catch (const std::exception& e) {
+            FERRMSG = std::string(kProcedureFailure) + e.what();
+            return 0;
+        }
+    }
+
+    const bool outpatient_refund = AMZZYBZ == "0" && AJFBZ00 == "1";
+    if (!outpatient_refund || AZFQDBM == kPlatformClientChannel ||
+        !holds_refund(AZFFS00, AZFMXBH)) {
+        return 2;
+    }
+    const double amount = std::fabs(AJYJE00);
+    try {
+        update_account(AQuery, kHoldOnAccount, amount, ABRID00);
+        commit_if_asked(AQuery);
+        mark_log_row(AQuery, "DJ", amount, ADDLSH0, ABRID00);
+        commit_if_asked(AQuery);
+        return 1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+double SF_SF_PAY_TKDJJE_JD(db::Query& AQuery, std::string_view AZFQDBM, std::string_view ADDLSH0,
+                           text::Counted& /*FERRMSG*/, double AJYJE00, std::string_view AJFBZ00,
+                           std::string_view AZFMXBH, double AZFFS00, double ABRID00,
+                           std::string_view AMZZYBZ) {
+    if (AZFQDBM == kPlatformClientChannel || AMZZYBZ == "1" || AJFBZ00 != "1" ||
+        !holds_refund(AZFFS00, AZFMXBH)) {
+        return 1;
+    }
+    const double amount = std::fabs(AJYJE00);
+    const std::string patient = text::FloatTostr_bd(ABRID00);
+    const std::string account_line =
+        "账户信息ABRID00=:" + patient + "解冻金额" + text::FloatTostr_bd(amount);
+    const std::string log_line = "支付日志ABRID00=:" + patient + "解冻金额" +
+                                 text::FloatTostr_bd(amount) + " 订单号=" + std::string(ADDLSH0);
+    try {
+        WriteNonTaxLog(account_line, "解冻开始", "N");
+        update_account(AQuery, kReleaseOnAccount, amount, ABRID00);
+        WriteNonTaxLog(account_line, "解冻结束", "N");
+        commit_if_asked(AQuery);
+        WriteNonTaxLog(log_line, "解冻开始", "N");
+        mark_log_row(AQuery, "JD", 0, ADDLSH0, ABRID00);
+        WriteNonTaxLog(log_line, "解冻结束", "N");
+        commit_if_asked(AQuery);
+        return 1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+}  // namespace paxtide
