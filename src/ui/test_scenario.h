@@ -38,10 +38,8 @@ class TestScenario {
     Transcript& transcript() { return ui::transcript(); }
 
   private:
-    // The process clock is installed from the module that creates the
-    // scenario (this header is compiled into it), because the platform code
-    // is linked statically into each library and executable: the copy that
-    // must see the virtual time is the one of the code under test.
+    // The platform port is one shared copy per process, so the virtual clock
+    // installed here is the time of every library the test loads.
     class ProcessClock {
       public:
         explicit ProcessClock(const platform::Clock& c) : previous_(&platform::clock()) {
