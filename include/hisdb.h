@@ -19,8 +19,17 @@
  * twice. A double with a whole value is bound as an integer, so that a text
  * column stores "100", not "100.0".
  *
+ * On PostgreSQL a sequence is the database's own (CREATE SEQUENCE), drawn with
+ * nextval; dual, nvl and decode are the database's too (the orafce extension,
+ * or definitions of the host's schema). A statement that fails there undoes
+ * only itself and the transaction goes on, as on SQLite: the port runs each
+ * statement of a transaction under a savepoint.
+ *
  * Stored procedures are called by name with named, typed parameters. A SQLite
- * host has no procedures, so it registers each one as a callback.
+ * host has no procedures, so it registers each one as a callback. On
+ * PostgreSQL a procedure is a function with OUT parameters (or a procedure),
+ * called with its inputs in named notation; names are not quoted, so they
+ * match the way the database folded them when the function was created.
  *
  * All texts crossing this interface are UTF-8. Every function that can fail
  * returns a status; hisdb_errmsg() gives the database's own text.
@@ -70,13 +79,23 @@ typedef struct hisdb_params hisdb_params;
 
 /* ---- connections -------------------------------------------------------- */
 
-/* Opens "sqlite:PATH" or "sqlite::memory:". The connection is owned by the
- * handle and closed by hisdb_close. */
+/* Opens "sqlite:PATH", "sqlite::memory:" or a PostgreSQL connection URI
+ * ("postgresql://user:password@host:port/dbname?param=value", as libpq reads
+ * it; "postgres://" too). The connection is owned by the handle and closed by
+ * hisdb_close. A PostgreSQL connection talks UTF-8. */
 HISDB_API int hisdb_open(const char* uri, hisdb** out);
 
 /* Wraps a connection the host already opened (a sqlite3*). The host keeps
  * ownership: hisdb_close releases the wrapper only. */
 HISDB_API int hisdb_adopt_sqlite(void* sqlite3_connection, hisdb** out);
+
+/* Wraps a PostgreSQL connection the host already opened (a libpq PGconn*,
+ * which must be open). The host keeps ownership: hisdb_close releases the
+ * wrapper, deallocates the statements the port prepared on the connection
+ * and gives it back the client encoding it had (the port sets UTF8 while it
+ * holds it). A transaction the host has open is the one the libraries work
+ * in. */
+HISDB_API int hisdb_adopt_pg(void* pgconn, hisdb** out);
 
 HISDB_API int hisdb_close(hisdb* db);
 
@@ -91,7 +110,7 @@ HISDB_API const char* hisdb_errmsg(const hisdb* db);
 /* Text of the last failure of hisdb_open/hisdb_adopt_* on this thread. */
 HISDB_API const char* hisdb_open_errmsg(void);
 
-/* Name of the backend: "sqlite". */
+/* Name of the backend: "sqlite" or "postgresql". */
 HISDB_API const char* hisdb_backend(const hisdb* db);
 
 /* Runs one statement without parameters and discards any rows. */
@@ -169,7 +188,8 @@ HISDB_API int hisdb_register_procedure(hisdb* db, const char* name, hisdb_proced
                                        void* user);
 
 /* A database function callable from SQL, registered by a host whose database
- * cannot define its own. The arguments arrive in params named "1".."n"; the
+ * cannot define its own (SQLite; a PostgreSQL connection refuses with
+ * HISDB_MISUSE). The arguments arrive in params named "1".."n"; the
  * function sets its value under the name "result" (left unset: NULL). It
  * returns HISDB_OK, or an error status after hisdb_params_fail. nargs -1
  * accepts any number of arguments. */
@@ -181,8 +201,11 @@ HISDB_API int hisdb_register_function(hisdb* db, const char* name, int nargs,
 /* Sets the error text a failing procedure reports to its caller. */
 HISDB_API void hisdb_params_fail(hisdb_params* p, const char* message);
 
-/* Calls a procedure by name (case-insensitively). On success the outputs are
- * in params. */
+/* Calls a procedure by name (case-insensitively): a registered callback
+ * first, else the database's own. On success the outputs are in params (on
+ * PostgreSQL also outputs the caller did not declare, under the database's
+ * spelling of their names). A procedure the database does not have gives
+ * HISDB_NOTFOUND. */
 HISDB_API int hisdb_call(hisdb* db, const char* procedure, hisdb_params* params);
 
 #ifdef __cplusplus

@@ -9,11 +9,13 @@ namespace refhis {
 
 // Creates or updates the schema, seeds an empty database and registers the
 // database functions and procedures on this connection. Commits. Throws
-// db::Error with the database's text.
+// db::Error with the database's text. On PostgreSQL (hisdb_backend
+// "postgresql") the functions and procedures are created in the database.
 void install(hisdb* db);
 
 // Registers the database functions and stored procedures on a connection to
-// an existing reference database (each new connection needs them).
+// an existing reference database (each new SQLite connection needs them; on
+// PostgreSQL they live in the database and this does nothing).
 void register_routines(hisdb* db);
 
 // Runs a script of statements separated by ';' (quotes and -- comments are

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config binutils
-  libsqlite3-dev libcurl4-openssl-dev libinih-dev nlohmann-json3-dev
+  libsqlite3-dev libpq-dev libcurl4-openssl-dev libinih-dev nlohmann-json3-dev
   libpugixml-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -150,6 +150,23 @@ int SF_SF_GETYYID00(hisdb* db, hisdb_params* args, void*) {
     });
 }
 
+// SF_SF_ICKH00_CARDNO(card): the number the prepaid platform knows a patient
+// card by: the face number printed on it when the card has one, otherwise
+// the card number as given (trimmed). NULL for an empty card number.
+int SF_SF_ICKH00_CARDNO(hisdb* db, hisdb_params* args, void*) {
+    return guarded(args, [&] {
+        const std::string card = text::Trim(hisdb_params_text(args, "1"));
+        if (card.empty()) return set_null(args);
+        db::Query q(db);
+        q.set_sql(
+            "select KMH000 from IC_YHXX00 where trim(ICKH00)=:ICKH00 and nvl(trim(KMH000),'')<>'' "
+            "order by ZT0000 desc limit 1");
+        q.param("ICKH00", card);
+        q.open();
+        set_text(args, q.eof() ? card : text::Trim(q.field("KMH000").as_string()));
+    });
+}
+
 // Sides of the channel-routing functions, passed as their user data.
 char kOutpatient[] = "0";
 char kInpatient[] = "1";
@@ -168,6 +185,7 @@ void register_database_functions(hisdb* db) {
     check(db, hisdb_register_function(db, "SF_SF_PAYZT0", 4, SF_PAYZT0, nullptr));
     check(db, hisdb_register_function(db, "SF_ZY_PAYZT0", 5, SF_PAYZT0, nullptr));
     check(db, hisdb_register_function(db, "SF_SF_GETYYID00", 0, SF_SF_GETYYID00, nullptr));
+    check(db, hisdb_register_function(db, "SF_SF_ICKH00_CARDNO", 1, SF_SF_ICKH00_CARDNO, nullptr));
 }
 
 }  // namespace refhis::sqlite_ref

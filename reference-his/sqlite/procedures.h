@@ -8,4 +8,12 @@ namespace refhis::sqlite_ref {
 
 void register_procedures(hisdb* db);
 
+// Registration in the payment log and the POS journal of platform-client
+// payments (payment_log_procedures.cpp).
+void register_payment_log_procedures(hisdb* db);
+
+// Top-up and withdrawal of the patients' prepaid accounts
+// (prepaid_account_procedures.cpp).
+void register_prepaid_account_procedures(hisdb* db);
+
 }  // namespace refhis::sqlite_ref

@@ -131,7 +131,14 @@ CREATE TABLE IF NOT EXISTS SF_BRJFB0 (
   JFJE00 NUMERIC,                 -- amount
   JYLXMC VARCHAR(100),            -- transaction kind text
   JFRQ00 VARCHAR(10),
-  JFSJ00 VARCHAR(8)
+  JFSJ00 VARCHAR(8),
+  ZFFSMC VARCHAR(40),             -- payment method name
+  JYLSH0 VARCHAR(60),             -- platform serial
+  YKTSH0 VARCHAR(60),             -- channel serial
+  JGBM00 VARCHAR(40),             -- transaction kind code
+  JGMC00 VARCHAR(100),            -- transaction kind name
+  DDLSH0 VARCHAR(50),             -- order serial of the payment log
+  SHH000 VARCHAR(20)              -- channel code
 );
 CREATE TABLE IF NOT EXISTS ZY_BRJFB0 (
   DJH000 NUMERIC PRIMARY KEY,
@@ -142,7 +149,14 @@ CREATE TABLE IF NOT EXISTS ZY_BRJFB0 (
   JFJE00 NUMERIC,
   JYLXMC VARCHAR(100),
   JFRQ00 VARCHAR(10),
-  JFSJ00 VARCHAR(8)
+  JFSJ00 VARCHAR(8),
+  ZFFSMC VARCHAR(40),             -- payment method name
+  JYLSH0 VARCHAR(60),             -- platform serial
+  YKTSH0 VARCHAR(60),             -- channel serial
+  JGBM00 VARCHAR(40),             -- transaction kind code
+  JGMC00 VARCHAR(100),            -- transaction kind name
+  DDLSH0 VARCHAR(50),             -- order serial of the payment log
+  SHH000 VARCHAR(20)              -- channel code
 );
 
 -- Payment detail codes (the sub-methods of a payment method).
@@ -255,3 +269,153 @@ CREATE TABLE IF NOT EXISTS hisdb_sequences (
   name TEXT PRIMARY KEY COLLATE NOCASE,
   value INTEGER NOT NULL
 );
+
+-- The unified payment platform's result of an order: written by the platform
+-- itself (over its own connection) once it has settled the order; the
+-- payment library copies it onto the payment document and the log header.
+CREATE TABLE IF NOT EXISTS BM_ZFPTCS (
+  DDLSH0 VARCHAR(50) PRIMARY KEY, -- order serial
+  ZFFSBH NUMERIC,                 -- payment method the platform settled with
+  ZFFSMC VARCHAR(40),
+  PTLSH0 VARCHAR(60),             -- platform serial
+  QDLSH0 VARCHAR(60),             -- channel serial
+  QDLX00 VARCHAR(20),             -- channel kind
+  CZLX00 VARCHAR(2),              -- bank operation kind '01'..'09'
+  CZRQ00 VARCHAR(10),             -- settlement date
+  CZSJ00 VARCHAR(8),              -- settlement time
+  YHSKXX VARCHAR(2000),           -- bank card information
+  NOTES0 VARCHAR(400)
+);
+
+-- Functions of the bank terminals' vendors, keyed by the interface type as
+-- text: the settlement report of type 99 reads its transaction type here.
+CREATE TABLE IF NOT EXISTS BM_TYCJBM (
+  CJBM00 VARCHAR(20) PRIMARY KEY,
+  FUNCMC VARCHAR(60),             -- transaction type
+  CJMC00 VARCHAR(60),             -- vendor
+  EXEDLL VARCHAR(100),            -- library; 'virtual' answers with a simulated success
+  JKLX00 VARCHAR(20)              -- interface kind
+);
+
+-- The message fields of the platform: the field rows (BM_ZFRZMX) the
+-- registration procedure creates for an order, per interface type (0: every
+-- type) and direction. SJLY00 names where the value comes from: a
+-- registration input (DDLSH0, TKDDH0, JFJE00, FKTM00, BRID00, BRXM00,
+-- ZYGHID, ZYHGHH, CZY000, CZYXM0, ZFFS00, ZFFSMC, JKLXMC, YYID00, INCS00,
+-- JZDH00, YJDH00, MZZYBZ), or '=' followed by a fixed value.
+CREATE TABLE IF NOT EXISTS BM_ZFRZMB (
+  JKLXBH NUMERIC NOT NULL,
+  JFBZ00 CHAR(1) NOT NULL,        -- '0' pay, '1' refund
+  CSLXMC VARCHAR(20) NOT NULL,    -- field group: 'param' or 'extra'
+  MXID00 INTEGER NOT NULL,        -- order within the group
+  ZDBM00 VARCHAR(60) NOT NULL,    -- field key
+  ZDSM00 VARCHAR(100),            -- description
+  SJLY00 VARCHAR(100)             -- value source
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_BM_ZFRZMB ON BM_ZFRZMB (JKLXBH, JFBZ00, CSLXMC, ZDBM00);
+
+-- Deposit accounts of admissions (prepaid account type '02'); outpatient
+-- accounts (type '01') are SF_BRZHXX.
+CREATE TABLE IF NOT EXISTS ZY_YJJZH0 (
+  ZYID00 NUMERIC PRIMARY KEY,     -- admission id
+  BRID00 NUMERIC,
+  ZHYE00 NUMERIC DEFAULT 0        -- balance
+);
+
+-- Journal of the prepaid accounts: one row per top-up or withdrawal.
+CREATE TABLE IF NOT EXISTS BM_YJJLS0 (
+  JYLSH0 VARCHAR(30) PRIMARY KEY, -- trace number
+  JYLX00 VARCHAR(2) NOT NULL,     -- 'CZ' top-up, 'TK' withdrawal
+  ZHLX00 VARCHAR(2),              -- account type '01' outpatient, '02' admission
+  KLX000 VARCHAR(2),              -- card type
+  KH0000 VARCHAR(40),             -- card or admission number
+  BRID00 NUMERIC,
+  ZYID00 NUMERIC,
+  CZLX00 VARCHAR(2),              -- deposit or withdrawal type
+  QDLX00 VARCHAR(2),              -- channel type
+  TKJYLX VARCHAR(2),              -- withdrawal kind
+  JYJE00 NUMERIC,                 -- amount (withdrawals negative)
+  ZHYE00 NUMERIC,                 -- balance afterwards
+  WBDDH0 VARCHAR(50) NOT NULL,    -- order serial of the payment
+  POSJY0 VARCHAR(2000),           -- bank terminal transaction
+  CZY000 VARCHAR(20),
+  CZYXM0 VARCHAR(40),
+  BZ0000 VARCHAR(400),
+  JYSJ00 VARCHAR(19)              -- booking time
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_BM_YJJLS0 ON BM_YJJLS0 (JYLX00, WBDDH0);
+
+-- POS journal of the cashier's desks: bank-card payments with the card
+-- information the platform returned, for the daily reconciliation.
+CREATE TABLE IF NOT EXISTS SF_POSLSZ (
+  DDLSH0 VARCHAR(50) PRIMARY KEY, -- order serial
+  MZZYBZ CHAR(1),
+  JFBZ00 CHAR(1),
+  ZFFSBH NUMERIC,
+  BRID00 NUMERIC,
+  BRXM00 VARCHAR(40),
+  ZYID00 NUMERIC,
+  ZYH000 VARCHAR(40),
+  CZY000 NUMERIC,
+  CZYXM0 VARCHAR(40),
+  CZYKS0 NUMERIC,
+  DJH000 NUMERIC,                 -- payment document
+  JFJE00 NUMERIC,
+  YHJYXX VARCHAR(2000),           -- bank card information
+  BYRC00 VARCHAR(200),
+  QDCJBM VARCHAR(20),             -- channel
+  DJSJ00 VARCHAR(19)              -- journal time
+);
+
+-- Settled transactions of the YJPAY channel, for reconciliation with the
+-- vendor's statement.
+CREATE TABLE IF NOT EXISTS BM_YJZFLS (
+  SHLSH0 VARCHAR(64),             -- merchant serial
+  YWBH00 VARCHAR(32),             -- business type
+  SHDDH0 VARCHAR(64),             -- merchant order id
+  PTLSH0 VARCHAR(64),             -- platform serial
+  LSLX00 CHAR(1),                 -- '1' pay, '2' refund
+  JE0000 NUMERIC,                 -- amount in the vendor's unit
+  LSRQSJ VARCHAR(30),             -- merchant order time
+  ZT0000 CHAR(1)                  -- state: '2' settled
+);
+
+-- The rows the platform-client payments rely on, added to an existing
+-- database as well (a row the hospital has changed stays as it is).
+-- Interface types of the platform-client payments: new outpatient file,
+-- refund, outpatient prepaid top-up and admission deposit.
+INSERT OR IGNORE INTO BM_ZFJKLX (JKLXBH, JKLXMC, TRANSTYPE) VALUES
+  (2, '门诊建档缴费', 'hop.trade.pay'),
+  (7, '门诊扫码退款', 'hop.trade.refund'),
+  (11, '门诊预交金充值', 'hop.trade.pay'),
+  (21, '入院登记预交金', 'hop.trade.pay');
+
+INSERT OR IGNORE INTO BM_TYCJBM (CJBM00, FUNCMC, CJMC00, EXEDLL, JKLX00) VALUES
+  ('99', 'hop.pos.settle', '银行POS终端', 'payclient.dll', '99');
+
+-- Message fields of every payment and refund; admissions add the admission.
+INSERT OR IGNORE INTO BM_ZFRZMB (JKLXBH, JFBZ00, CSLXMC, MXID00, ZDBM00, ZDSM00, SJLY00) VALUES
+  (0, '0', 'param', 1, 'outTradeNo', '订单流水号', 'DDLSH0'),
+  (0, '0', 'param', 2, 'totalAmount', '支付金额', 'JFJE00'),
+  (0, '0', 'param', 3, 'authCode', '付款码', 'FKTM00'),
+  (0, '0', 'param', 4, 'payType', '支付方式', 'ZFFS00'),
+  (0, '0', 'param', 5, 'subject', '交易名称', 'JKLXMC'),
+  (0, '0', 'param', 6, 'operatorId', '操作员编码', 'CZY000'),
+  (0, '0', 'param', 7, 'operatorName', '操作员姓名', 'CZYXM0'),
+  (0, '0', 'param', 8, 'patientId', '病人ID', 'BRID00'),
+  (0, '0', 'param', 9, 'patientName', '病人姓名', 'BRXM00'),
+  (0, '0', 'param', 10, 'hospitalId', '医院编码', 'YYID00'),
+  (0, '1', 'param', 1, 'outTradeNo', '原订单流水号', 'TKDDH0'),
+  (0, '1', 'param', 2, 'outRefundNo', '退款流水号', 'DDLSH0'),
+  (0, '1', 'param', 3, 'refundAmount', '退款金额', 'JFJE00'),
+  (0, '1', 'param', 4, 'operatorId', '操作员编码', 'CZY000'),
+  (0, '1', 'param', 5, 'operatorName', '操作员姓名', 'CZYXM0'),
+  (0, '1', 'param', 6, 'patientId', '病人ID', 'BRID00'),
+  (0, '1', 'param', 7, 'hospitalId', '医院编码', 'YYID00'),
+  (5, '0', 'extra', 1, 'inpatientNo', '住院号', 'ZYHGHH'),
+  (5, '0', 'extra', 2, 'admissionId', '住院ID', 'ZYGHID'),
+  (21, '0', 'extra', 1, 'inpatientNo', '住院号', 'ZYHGHH'),
+  (21, '0', 'extra', 2, 'admissionId', '住院ID', 'ZYGHID'),
+  (21, '0', 'extra', 3, 'depositNo', '预交金单号', 'YJDH00');
+
+INSERT OR IGNORE INTO hisdb_sequences (name, value) VALUES ('SQ_BM_YJJLS0_JYLSH0', 300000);

@@ -22,26 +22,32 @@ bool ensure_folder(const std::string& path) {
 
 void append_day_log(std::string_view title, std::string_view prefix, std::string_view line,
                     bool timestamped) {
+    append_dated_line(title, prefix, timestamped ? "<yyyy-mm-dd hh:nn:ss:zzz>:" : "", line);
+}
+
+bool append_dated_line(std::string_view folder, std::string_view prefix,
+                       std::string_view stamp_pattern, std::string_view line) {
     try {
         const platform::DateTime now = platform::clock().now();
-        const std::string title_folder = platform::host_folder() + std::string(title) + "/";
+        const std::string title_folder = platform::host_folder() + std::string(folder) + "/";
         const std::string month_folder = title_folder + platform::yyyymm(now) + "/";
-        if (!ensure_folder(title_folder) || !ensure_folder(month_folder)) return;
+        if (!ensure_folder(title_folder) || !ensure_folder(month_folder)) return false;
         const std::string path =
             month_folder + std::string(prefix) + platform::yyyymmdd(now) + ".log";
 
         std::string text;
-        if (timestamped) text = "<" + platform::log_timestamp(now) + ">:";
+        if (!stamp_pattern.empty()) text = platform::format_datetime(now, stamp_pattern);
         text.append(line);
         std::string bytes = text::utf8_to_gbk(text);
         bytes += "\r\n";
 
         std::FILE* f = std::fopen(path.c_str(), "ab");
-        if (f == nullptr) return;
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        if (f == nullptr) return false;
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        return std::fclose(f) == 0 && written;
     } catch (...) {
         // Out of memory or a clock failure: the line is lost, the call goes on.
+        return false;
     }
 }
 

@@ -16,4 +16,13 @@ namespace common {
 void append_day_log(std::string_view title, std::string_view prefix, std::string_view line,
                     bool timestamped);
 
+// The general form, for logs that name their files and stamp their lines
+// differently: appends `line` to host folder + folder / yyyymm / prefix +
+// yyyymmdd + ".log", preceded by `stamp_pattern` (the letters of
+// platform::format_datetime, e.g. "hh:nn:ss:zzz->") formatted at the moment of
+// writing; an empty pattern writes the line alone. Folders are created as
+// needed. Returns false when the line could not be written; never throws.
+bool append_dated_line(std::string_view folder, std::string_view prefix,
+                       std::string_view stamp_pattern, std::string_view line);
+
 }  // namespace common

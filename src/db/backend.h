@@ -79,7 +79,8 @@ public:
     virtual void register_function(const std::string& name, int nargs, HostFunction fn) = 0;
 };
 
-// Opens a connection from a URI ("sqlite:PATH", "sqlite::memory:"). An
+// Opens a connection from a URI ("sqlite:PATH", "sqlite::memory:",
+// "postgresql://..."). An
 // unknown scheme throws Error(HISDB_MISUSE); a connection failure throws
 // Error(HISDB_ERROR) with the database's text.
 std::unique_ptr<Backend> open_backend(std::string_view uri);

@@ -2,15 +2,24 @@
 #include "db/ascii_case.h"
 #include "db/backend.h"
 #include "db/error.h"
+#include "db/postgres/pg_backend.h"
 #include "db/sqlite/sqlite_backend.h"
 
 namespace hisdb_core {
+namespace {
+
+bool has_scheme(std::string_view uri, std::string_view scheme) {
+    return uri.size() >= scheme.size() && iequals(uri.substr(0, scheme.size()), scheme);
+}
+
+}  // namespace
 
 std::unique_ptr<Backend> open_backend(std::string_view uri) {
     constexpr std::string_view sqlite_scheme = "sqlite:";
-    if (uri.size() >= sqlite_scheme.size() &&
-        iequals(uri.substr(0, sqlite_scheme.size()), sqlite_scheme)) {
-        return sqlite::open(uri.substr(sqlite_scheme.size()));
+    if (has_scheme(uri, sqlite_scheme)) return sqlite::open(uri.substr(sqlite_scheme.size()));
+    // libpq reads the whole URI itself; it knows both spellings.
+    if (has_scheme(uri, "postgresql://") || has_scheme(uri, "postgres://")) {
+        return postgres::open(uri);
     }
     const auto colon = uri.find(':');
     const std::string scheme(colon == std::string_view::npos ? uri : uri.substr(0, colon));

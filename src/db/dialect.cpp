@@ -51,7 +51,21 @@ std::size_t quoted_end(std::string_view s, std::size_t begin) {
     return s.size();
 }
 
-std::vector<Token> lex(std::string_view s) {
+// End of a dollar-quoted run ($$...$$ or $tag$...$tag$) starting at `begin`,
+// or npos when no such run starts there. An unterminated run goes to the end
+// of the text and the database reports the error.
+std::size_t dollar_quoted_end(std::string_view s, std::size_t begin) {
+    std::size_t i = begin + 1;
+    if (i < s.size() && is_word_start(static_cast<unsigned char>(s[i]))) {
+        while (i < s.size() && s[i] != '$' && is_word_char(static_cast<unsigned char>(s[i]))) ++i;
+    }
+    if (i >= s.size() || s[i] != '$') return std::string_view::npos;
+    const std::string_view tag = s.substr(begin, i + 1 - begin);
+    const std::size_t close = s.find(tag, i + 1);
+    return close == std::string_view::npos ? s.size() : close + tag.size();
+}
+
+std::vector<Token> lex(std::string_view s, bool dollar_quotes) {
     std::vector<Token> tokens;
     std::size_t i = 0;
     while (i < s.size()) {
@@ -76,6 +90,9 @@ std::vector<Token> lex(std::string_view s) {
         } else if (c == '"') {
             i = quoted_end(s, i);
             kind = Kind::quoted;
+        } else if (c == '$' && dollar_quotes && dollar_quoted_end(s, i) != std::string_view::npos) {
+            i = dollar_quoted_end(s, i);
+            kind = Kind::string;
         } else if (c == ':' && next == ':') {
             i += 2;  // a cast, not a parameter
         } else if (c == ':' && is_word_char(next)) {
@@ -114,7 +131,7 @@ bool ends_clause(std::string_view word) {
 class Translator {
 public:
     Translator(std::string_view sql, const DialectOptions& options)
-        : sql_(sql), options_(options), tokens_(lex(sql)) {
+        : sql_(sql), options_(options), tokens_(lex(sql, options.dollar_quotes)) {
         for (std::size_t i = 0; i < tokens_.size(); ++i) {
             if (tokens_[i].kind != Kind::trivia) sig_.push_back(i);
         }

@@ -24,6 +24,9 @@ struct DialectOptions {
     std::string sysdate_expression;
     // "from dual" is dropped (the database takes a select without FROM).
     bool drop_from_dual = true;
+    // $$...$$ and $tag$...$tag$ are string literals (function bodies), left
+    // untouched like any other literal.
+    bool dollar_quotes = false;
 };
 
 // A statement that only ends the transaction ("COMMIT", "Rollback;" ...).

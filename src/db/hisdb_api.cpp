@@ -5,6 +5,7 @@
 
 #include "db/backend.h"
 #include "db/handles.h"
+#include "db/postgres/pg_backend.h"
 #include "db/sqlite/sqlite_backend.h"
 #include "hisdb.h"
 
@@ -81,6 +82,11 @@ int hisdb_open(const char* uri, hisdb** out) {
 int hisdb_adopt_sqlite(void* sqlite3_connection, hisdb** out) {
     return open_handle(
         out, [&] { return hisdb_core::sqlite::adopt(static_cast<sqlite3*>(sqlite3_connection)); });
+}
+
+int hisdb_adopt_pg(void* pgconn, hisdb** out) {
+    return open_handle(out,
+                       [&] { return hisdb_core::postgres::adopt(static_cast<pg_conn*>(pgconn)); });
 }
 
 int hisdb_close(hisdb* handle) {

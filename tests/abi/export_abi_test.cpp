@@ -82,11 +82,16 @@ protected:
     hisdb* db_ = nullptr;
 };
 
+// A call without a usable database stops right after the presets, so the
+// caller sees exactly the presets, whatever the export's flow would have made
+// of the call. (The three-pay export answers that failure with its own fixed
+// texts: see NullOrForeignDatabaseHandleFailsCleanly.)
 TEST_F(ExportAbi, EveryExportIsFoundAndPresetsItsOutputs) {
     for (const hisdesk::ExportInfo& info : hisdesk::exports()) {
         SCOPED_TRACE(info.name);
         ASSERT_NE(lib_.symbol(info.name), nullptr);
-        const auto out = call(info.name, db_, 255, {{"PXTDM00", "9.0"}, {"PMZZYBZ", "0"}});
+        if (std::string(info.name) == "His_Three_PayPublic") continue;
+        const auto out = call(info.name, nullptr, 255, {{"PXTDM00", "9.0"}, {"PMZZYBZ", "0"}});
         EXPECT_EQ(texts(out), kPresets.at(info.name));
     }
 }

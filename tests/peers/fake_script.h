@@ -22,6 +22,11 @@ struct Reply {
     int result = 0;    // the entry point's return value
 };
 
+// Called with each request before the entry point answers: the test acts
+// as the vendor's far side would while the call is in flight (a platform
+// writing its result rows, say).
+using Hook = void (*)(const char* entry, const char* request, void* user);
+
 // Reply texts starting with '!' are directives:
 //   "!throw"   the entry point throws a C++ exception
 //   "!fill"    the output area is filled completely, with no terminating zero
@@ -29,6 +34,8 @@ struct Entry {
     std::vector<Reply> queue;  // next replies, first first
     Reply fallback{"", -1};    // when the queue is empty
     std::vector<std::string> requests;
+    Hook hook = nullptr;
+    void* hook_user = nullptr;
 };
 
 inline std::mutex& mutex() {
@@ -43,6 +50,15 @@ inline std::map<std::string, Entry>& entries() {
 // Records the request and takes the next reply of the entry point. Throws for
 // the "!throw" directive, as a misbehaving vendor library would.
 inline Reply answer(const std::string& entry, std::string request) {
+    Hook hook = nullptr;
+    void* hook_user = nullptr;
+    {
+        std::lock_guard lock(mutex());
+        Entry& e = entries()[entry];
+        hook = e.hook;
+        hook_user = e.hook_user;
+    }
+    if (hook != nullptr) hook(entry.c_str(), request.c_str(), hook_user);
     Reply r;
     {
         std::lock_guard lock(mutex());
@@ -86,6 +102,12 @@ FAKE_EXPORT void fake_script_push(const char* entry, const char* reply, int resu
 FAKE_EXPORT void fake_script_set_fallback(const char* entry, const char* reply, int result) {
     std::lock_guard lock(fake::mutex());
     fake::entries()[entry].fallback = {reply, result};
+}
+FAKE_EXPORT void fake_script_set_hook(const char* entry, fake::Hook hook, void* user) {
+    std::lock_guard lock(fake::mutex());
+    fake::Entry& e = fake::entries()[entry];
+    e.hook = hook;
+    e.hook_user = user;
 }
 FAKE_EXPORT int fake_script_calls(const char* entry) {
     std::lock_guard lock(fake::mutex());

@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -21,7 +23,12 @@ public:
         request_ = fn<const char* (*)(const char*, int)>("fake_script_request");
         reset_();
     }
-    ~FakeVendor() { dlclose(handle_); }
+    ~FakeVendor() {
+        if (set_hook_ != nullptr) {
+            for (const auto& [entry, action] : hooks_) set_hook_(entry.c_str(), nullptr, nullptr);
+        }
+        dlclose(handle_);
+    }
     FakeVendor(const FakeVendor&) = delete;
     FakeVendor& operator=(const FakeVendor&) = delete;
 
@@ -37,9 +44,27 @@ public:
     std::string request(const std::string& entry, int index = 0) const {
         return request_(entry.c_str(), index);
     }
-    void reset() { reset_(); }
+    // Forgets replies, requests and on_call actions.
+    void reset() {
+        reset_();
+        hooks_.clear();
+    }
+    // Runs `action` with each request of the entry point before it answers.
+    void on_call(const std::string& entry, std::function<void(const std::string&)> action) {
+        if (set_hook_ == nullptr) {
+            set_hook_ = fn<void (*)(const char*, Hook, void*)>("fake_script_set_hook");
+        }
+        auto& slot = hooks_[entry];
+        slot = std::move(action);
+        set_hook_(entry.c_str(), &FakeVendor::run_hook, &slot);
+    }
 
 private:
+    using Hook = void (*)(const char*, const char*, void*);
+    static void run_hook(const char*, const char* request, void* user) {
+        (*static_cast<std::function<void(const std::string&)>*>(user))(request);
+    }
+
     template <class F>
     F fn(const char* name) {
         void* p = dlsym(handle_, name);
@@ -52,6 +77,9 @@ private:
     void (*fallback_)(const char*, const char*, int);
     int (*calls_)(const char*);
     const char* (*request_)(const char*, int);
+    void (*set_hook_)(const char*, Hook, void*) = nullptr;
+    // std::map keeps each action at one address while the fake holds it.
+    std::map<std::string, std::function<void(const std::string&)>> hooks_;
 };
 
 }  // namespace fake

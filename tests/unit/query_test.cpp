@@ -1,4 +1,5 @@
-// The query and stored-procedure components the flows use, over the C API.
+// The query and stored-procedure components the flows use, over the C API,
+// on every backend (part of the conformance suite).
 #include "db/query.h"
 
 #include <gmock/gmock.h>
@@ -6,35 +7,33 @@
 
 #include <string>
 
+#include "hisdb_conformance.h"
+
+void QueryConformance::SetUp() {
+    Conformance::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    db::exec(db_,
+             "create table BM_ZFRZ00(DDLSH0 varchar(50), BRID00 numeric, JKXYXX varchar(300))");
+    db::exec(db_, "insert into BM_ZFRZ00 values ('A1', 7, 'ok'), ('A2', 7, null)");
+    db::exec(db_, "COMMIT");
+}
+
 namespace {
 
 using ::testing::HasSubstr;
 
-class QueryTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(hisdb_open("sqlite::memory:", &db_), HISDB_OK);
-        db::exec(db_, "create table BM_ZFRZ00(DDLSH0 text, BRID00 real, JKXYXX text)");
-        db::exec(db_, "insert into BM_ZFRZ00 values ('A1', 7, 'ok'), ('A2', 7, null)");
-        db::exec(db_, "COMMIT");
+// The message of the db::Error the action throws ("" when none).
+template <class Action>
+std::string error_of(Action&& action) {
+    try {
+        action();
+    } catch (const db::Error& e) {
+        return e.what();
     }
-    void TearDown() override { hisdb_close(db_); }
+    return "";
+}
 
-    // The message of the db::Error the action throws ("" when none).
-    template <class Action>
-    std::string error_of(Action&& action) {
-        try {
-            action();
-        } catch (const db::Error& e) {
-            return e.what();
-        }
-        return "";
-    }
-
-    hisdb* db_ = nullptr;
-};
-
-TEST_F(QueryTest, OpenBuffersRowsReadByFieldNameInAnyCase) {
+TEST_P(QueryConformance, OpenBuffersRowsReadByFieldNameInAnyCase) {
     db::Query q(db_);
     q.set_sql(
         "select DDLSH0, BRID00, JKXYXX from BM_ZFRZ00 where BRID00=:LvBRID00 order by DDLSH0");
@@ -69,7 +68,7 @@ TEST_F(QueryTest, OpenBuffersRowsReadByFieldNameInAnyCase) {
     EXPECT_EQ(q.field("n").as_string(), "0") << "the parameter is NULL once forgotten";
 }
 
-TEST_F(QueryTest, ParametersMissingOrUnknown) {
+TEST_P(QueryConformance, ParametersMissingOrUnknown) {
     db::Query q(db_);
     q.set_sql("select :a as A, :b as B");
     q.param("A", "x");
@@ -82,7 +81,7 @@ TEST_F(QueryTest, ParametersMissingOrUnknown) {
     EXPECT_FALSE(q.active());
 }
 
-TEST_F(QueryTest, ExecCountsRowsAndFollowsTheTransaction) {
+TEST_P(QueryConformance, ExecCountsRowsAndFollowsTheTransaction) {
     db::Query q(db_);
     q.set_sql("update BM_ZFRZ00 set JKXYXX=:lvJKXYXX where BRID00=:LvBRID00");
     q.param("LVJKXYXX", "paid");
@@ -97,12 +96,12 @@ TEST_F(QueryTest, ExecCountsRowsAndFollowsTheTransaction) {
     EXPECT_EQ(q.field("N").as_float(), 0);
 }
 
-TEST_F(QueryTest, DatabaseTextReachesTheError) {
+TEST_P(QueryConformance, DatabaseTextReachesTheError) {
     db::Query q(db_);
     q.set_sql("selec DDLSH0 from BM_ZFRZ00");
     EXPECT_THAT(error_of([&] { q.open(); }), HasSubstr("syntax error"));
     EXPECT_THAT(error_of([&] { db::exec(db_, "insert into NO_SUCH values (1)"); }),
-                HasSubstr("no such table: NO_SUCH"));
+                HasSubstr(backend().missing_table_error("NO_SUCH")));
 
     db::Query orphan(reinterpret_cast<hisdb*>(uintptr_t{0x20}));
     orphan.set_sql("select 1");
@@ -124,7 +123,7 @@ int sp_register(hisdb* db, hisdb_params* p, void*) {
     return HISDB_OK;
 }
 
-TEST_F(QueryTest, StoredProcReadsOutputsAndReportsFailures) {
+TEST_P(QueryConformance, StoredProcReadsOutputsAndReportsFailures) {
     hisdb_register_procedure(db_, "SP_SF_PAY_YNZFRZ", sp_register, nullptr);
     db::StoredProc sp(db_, "sp_sf_pay_ynzfrz");
     sp.in("PBRID00", 8.0);
@@ -146,7 +145,7 @@ TEST_F(QueryTest, StoredProcReadsOutputsAndReportsFailures) {
     EXPECT_EQ(sp.text("PDDLSH0"), "");
     EXPECT_EQ(error_of([&] { sp.exec(); }), "PBRID00 missing");
     sp.set_proc_name("SP_NOPE");
-    EXPECT_EQ(error_of([&] { sp.exec(); }), "procedure SP_NOPE not found");
+    EXPECT_THAT(hisdb_conformance::lower(error_of([&] { sp.exec(); })), HasSubstr("sp_nope"));
 }
 
 }  // namespace

@@ -9,32 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "common/boundary_text.h"
 #include "paxtide.h"
 #include "paxtide/entry/pay_main.h"
 
 namespace paxtide {
 
-// A counted GBK text argument as UTF-8. Only the length byte is trusted (at
-// most 255 bytes are read); a null pointer is the empty text.
-std::string counted_in(PAX_TEXT text);
-
-// A NUL-terminated GBK text argument as UTF-8; null is the empty text.
-std::string ctext_in(PAX_CTEXT text);
-
-// One of the caller's counted-text output buffers.
-class TextOut {
-public:
-    TextOut(PAX_TEXT_OUT buffer, PAX_CAPACITY capacity) : buffer_(buffer), capacity_(capacity) {}
-
-    // Writes the UTF-8 text in GBK, cut to the capacity on a character
-    // boundary, and sets the length byte. A null buffer is left alone; a
-    // capacity of 0 or less gets the empty text.
-    void write(std::string_view utf8) const;
-
-private:
-    PAX_TEXT_OUT buffer_;
-    PAX_CAPACITY capacity_;
-};
+// The texts of the entry points (counted and zero-terminated GBK in, counted
+// GBK out), shared with the insurance library.
+using text::counted_in;
+using text::ctext_in;
+using text::TextOut;
 
 struct PresetOutput {
     const TextOut& out;

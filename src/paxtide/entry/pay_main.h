@@ -3,8 +3,12 @@
 // of the call to its end and is never shown.
 #pragma once
 
+#include <string_view>
+
+#include "common/bounded_text.h"
 #include "db/query.h"
 #include "hisdb.h"
+#include "paxtide/channels/pay_interface.h"
 
 namespace paxtide {
 
@@ -34,6 +38,31 @@ public:
         SP_SF_PAY_OTHER, Three_SP_ZY_PAY_YNCYJSSJXR, SP_ZY_WDFCTK_JKRZ00, SP_ZY_WDFCTK_JKQR00,
         SP_ZY_SCQROVMWDH, MZ_PAY_Refund_Mode, SP_SF_PAY_YNVMTK, SP_SF_PAY_YNZFHG,
         SP_ZY_PAY_YNZFHG;
+
+    // Registers the call's payment in the payment log (SP_SF_PAY_ZFRZ00, the
+    // order's header and field rows, not committed): 1 with the new order
+    // serial in FDDLSH0, otherwise 0 with "999999" and the reason. Interface
+    // type 0 has no order: 1 with all three outputs empty.
+    double Exe_SP_SF_PAY_ZFRZ00(double AJKLXBH, text::Counted& FDDLSH0, text::Counted& FReCode,
+                                text::Counted& FERRMSG);
+
+    // Books the amount of order ADDLSH0 on the patient's prepaid account
+    // (top-up) or takes it off again (withdrawal): 1 done with "000000", 0
+    // refused or failed with "999999" and the reason.
+    double Exe_SP_PAY_YJJ_ZHCZ(std::string_view ADDLSH0, text::Counted& FReCode,
+                               text::Counted& FERRMSG, double AJKLXBH);
+    double Exe_SP_PAY_YJJ_ZHTK(std::string_view ADDLSH0, text::Counted& FReCode,
+                               text::Counted& FERRMSG, double AJKLXBH);
+
+    // Writes the bank-card payment of order ADDLSH0 into the POS journal:
+    // PZXZT00 of SP_SF_PAY_POSLSZ, 0 on a database error.
+    double Exe_SP_SF_PAY_POSLSZ(std::string_view AYHSKXX, std::string_view ADDLSH0,
+                                std::string_view AZYH000, double AJFJE00, double ADJH000,
+                                double AZYID00, double ABRID00);
+
+    // The object channel of the running transaction, held while the call
+    // runs; clearing the slot releases it.
+    channels::PayInterfacePtr FPayInterface;
 };
 
 // The host object of the running call; null between calls.

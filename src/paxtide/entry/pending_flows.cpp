@@ -5,8 +5,6 @@
 
 namespace paxtide::flows {
 
-int32_t QroPay_Service(TFrmPayMain&) { return -1; }
-int32_t QroPayPublic(TFrmPayMain&, const FlowOutputs&) { return -1; }
 int32_t YN_PayPublic(TFrmPayMain&, const FlowOutputs&) { return -1; }
 int32_t Tessel_Public(TFrmPayMain&, const FlowOutputs&) { return -1; }
 int32_t Tessel_JYMXDZ(TFrmPayMain&, const FlowOutputs&) { return -1; }

@@ -106,6 +106,8 @@ struct PJYXX00 {
     Text outDZMX, ADataList;
     Text ReturnMessage;
     Text TK_YCZYXM, SFZXJK, YHSKXX;
+    // Bank-terminal transaction text handed to the prepaid-account top-up.
+    Text IN_POSTRANS;
     bool Update_Result = false;
     Text beginEndFlag, BZ0000;
 

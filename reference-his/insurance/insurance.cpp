@@ -1,0 +1,72 @@
+#include "insurance.h"
+
+#include <string>
+#include <string_view>
+
+#include "db/query.h"
+#include "insurance_functions.h"
+#include "reference_his.h"
+
+namespace refhis {
+
+namespace insurance_sql {
+extern const char* const kSchema;
+extern const char* const kSeed;
+}  // namespace insurance_sql
+
+namespace {
+
+// Columns the insurance lookups read from tables the payment side creates.
+struct ExtraColumn {
+    const char* table;
+    const char* column;
+    const char* type;
+};
+constexpr ExtraColumn kExtraColumns[] = {
+    {"SF_BRZHXX", "XJYE00", "NUMERIC DEFAULT 0"},  // cash balance
+    {"SF_BRZHXX", "ZZYE00", "NUMERIC DEFAULT 0"},  // transfer balance
+    {"SF_BRZHXX", "ZYE000", "NUMERIC DEFAULT 0"},  // total balance
+    {"BM_YGBM00", "SFZBH0", "VARCHAR(40)"},        // identity card number
+    {"ZY_BRXXB0", "DBZBM0", "VARCHAR(20)"},        // disease code
+};
+
+bool has_column(hisdb* db, const std::string& table, std::string_view column) {
+    db::Query q(db);
+    q.set_sql("select * from " + table + " where 1=0");
+    q.open();
+    return q.has_field(column);
+}
+
+// SQLite cannot add a column "if not exists": look first, so that installing
+// twice changes nothing.
+void add_missing_columns(hisdb* db) {
+    for (const ExtraColumn& c : kExtraColumns) {
+        if (has_column(db, c.table, c.column)) continue;
+        db::exec(db,
+                 std::string("ALTER TABLE ") + c.table + " ADD COLUMN " + c.column + " " + c.type);
+    }
+}
+
+bool seeded(hisdb* db) {
+    db::Query q(db);
+    q.set_sql("select count(*) as N from BM_TYZD00 where ZDMC00=:d");
+    q.param("d", "多点结算接口参数");
+    q.open();
+    return q.field("N").as_float() > 0;
+}
+
+}  // namespace
+
+void register_insurance_routines(hisdb* db) {
+    insurance_ref::register_insurance_functions(db);
+}
+
+void install_insurance(hisdb* db) {
+    run_script(db, insurance_sql::kSchema);
+    add_missing_columns(db);
+    if (!seeded(db)) run_script(db, insurance_sql::kSeed);
+    db::exec(db, "COMMIT");
+    register_insurance_routines(db);
+}
+
+}  // namespace refhis

@@ -1,0 +1,116 @@
+#include "insurance_functions.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "common/number_text.h"
+#include "common/text_helpers.h"
+#include "db/query.h"
+
+namespace refhis::insurance_ref {
+namespace {
+
+void set_result(hisdb_params* args, const std::string& value) {
+    hisdb_params_set_text(args, "result", HISDB_OUT, value.c_str());
+}
+
+// Runs a function body; a failure becomes the function's error, which fails
+// the calling statement with its text.
+template <class Body>
+int guarded(hisdb_params* args, Body&& body) {
+    try {
+        body();
+        return HISDB_OK;
+    } catch (const std::exception& e) {
+        hisdb_params_fail(args, e.what());
+        return HISDB_ERROR;
+    }
+}
+
+std::string arg(hisdb_params* args, const char* index) {
+    return hisdb_params_text(args, index);
+}
+
+// SF_ZY_YBJKMC(JKLXBH, kind): kind 0 the request code, 1 the second code, 2
+// the display name of an inpatient insurance interface. NULL for another kind
+// or an unknown number.
+int SF_ZY_YBJKMC(hisdb* db, hisdb_params* args, void*) {
+    return guarded(args, [&] {
+        const double kind = hisdb_params_double(args, "2");
+        const char* column = kind == 0   ? "JKBM00"
+                             : kind == 1 ? "JKBM01"
+                             : kind == 2 ? "JKMC00"
+                                         : nullptr;
+        if (column == nullptr) return;
+        db::Query q(db);
+        q.set_sql(std::string("select ") + column + " as V from ZY_YBJKMC where JKLXBH=:n");
+        q.param("n", hisdb_params_double(args, "1"));
+        q.open();
+        if (!q.eof() && !q.field("V").is_null()) set_result(args, q.field("V").as_string());
+    });
+}
+
+// SF_SF_PAYZFQDBM(side, pay way, detail code, log text, switch): the channel
+// of a pay way. The pay way's own vendor for the side when it names one,
+// otherwise the unified payment platform.
+int SF_SF_PAYZFQDBM(hisdb* db, hisdb_params* args, void*) {
+    return guarded(args, [&] {
+        db::Query q(db);
+        q.set_sql("select MZCJBM, ZYCJBM from VW_SF_BRZFFS where ZFFSBH=:n");
+        q.param("n", text::strToFloat_bd(arg(args, "2")));
+        q.open();
+        std::string vendor;
+        if (!q.eof())
+            vendor = text::Trim(q.field(arg(args, "1") == "0" ? "MZCJBM" : "ZYCJBM").as_string());
+        set_result(args, vendor.empty() ? "YHPAY" : vendor);
+    });
+}
+
+void replace_all(std::string& s, std::string_view from, const std::string& to) {
+    for (std::size_t at = s.find(from); at != std::string::npos;
+         at = s.find(from, at + to.size())) {
+        s.replace(at, from.size(), to);
+    }
+}
+
+// SF_SF_PUBLIC_REQEUST_VARSTR(platform, business, interface, side, operator,
+// department, patient, kind, order, input): the platform's request template
+// with the call's values filled in; NULL when the platform has none.
+int SF_SF_PUBLIC_REQEUST_VARSTR(hisdb* db, hisdb_params* args, void*) {
+    return guarded(args, [&] {
+        db::Query q(db);
+        q.set_sql(
+            "select QQMB00 from BM_YBQQMB where JKCJBH=:p and YWCJBH=:b and JKLXBH=:i and "
+            "BWFHLX=:k");
+        q.param("p", arg(args, "1"));
+        q.param("b", arg(args, "2"));
+        q.param("i", arg(args, "3"));
+        q.param("k", hisdb_params_double(args, "8"));
+        q.open();
+        if (q.eof() || q.field("QQMB00").is_null()) return;
+        std::string request = q.field("QQMB00").as_string();
+        const std::pair<std::string_view, const char*> placeholders[] = {
+            {"#JKLXBH#", "3"}, {"#MZZYBZ#", "4"}, {"#CZY000#", "5"},  {"#CZYKS0#", "6"},
+            {"#BRID00#", "7"}, {"#DDLSH0#", "9"}, {"#INTXML#", "10"},
+        };
+        for (const auto& [placeholder, index] : placeholders)
+            replace_all(request, placeholder, arg(args, index));
+        set_result(args, request);
+    });
+}
+
+void check(hisdb* db, int status) {
+    if (status != HISDB_OK) throw db::Error(hisdb_errmsg(db));
+}
+
+}  // namespace
+
+void register_insurance_functions(hisdb* db) {
+    check(db, hisdb_register_function(db, "SF_ZY_YBJKMC", 2, SF_ZY_YBJKMC, nullptr));
+    check(db, hisdb_register_function(db, "SF_SF_PAYZFQDBM", 5, SF_SF_PAYZFQDBM, nullptr));
+    check(db, hisdb_register_function(db, "SF_SF_PUBLIC_REQEUST_VARSTR", 10,
+                                      SF_SF_PUBLIC_REQEUST_VARSTR, nullptr));
+}
+
+}  // namespace refhis::insurance_ref

@@ -1,0 +1,149 @@
+-- Reference hospital database (SQLite), insurance side: the system switches,
+-- departments, the interface-message store and the tables behind the
+-- database functions the insurance library calls. It stands on the payment
+-- side's schema (patients, cards, admissions, employees, accounts), which is
+-- installed first. Statements are idempotent.
+
+-- System parameters: one row per switch.
+CREATE TABLE IF NOT EXISTS XT_XTCS00 (
+  NAME00 VARCHAR(60) PRIMARY KEY, -- parameter name
+  VALUE0 VARCHAR(200),            -- value
+  SM0000 VARCHAR(200)             -- description
+);
+
+-- Per-user parameters.
+CREATE TABLE IF NOT EXISTS XT_YHCS00 (
+  YGBH00 NUMERIC NOT NULL,        -- employee number
+  NAME00 VARCHAR(60) NOT NULL,
+  VALUE0 VARCHAR(200),
+  PRIMARY KEY (YGBH00, NAME00)
+);
+
+-- Departments.
+CREATE TABLE IF NOT EXISTS BM_BMBM00 (
+  BMBH00 NUMERIC PRIMARY KEY,     -- department number
+  BMMC00 VARCHAR(100)             -- name
+);
+
+-- Message items of an order, outpatient and inpatient. JDBM00 is the section
+-- of the message (a NULL node is the body); FSLX00 '1' sent only, '2'
+-- returned only, '3' both.
+CREATE TABLE IF NOT EXISTS SF_YBFSZX (
+  DDLSH0 VARCHAR(50) NOT NULL,    -- order serial
+  JDBM00 VARCHAR(60),             -- node
+  FSLX00 CHAR(1),                 -- item kind
+  MXID00 INTEGER,                 -- order of the item
+  JKFSBM VARCHAR(60) NOT NULL,    -- item code
+  JKFSMC VARCHAR(100),            -- item name
+  JKFSZ0 VARCHAR(250),            -- value sent
+  JKFHZ0 VARCHAR(300),            -- value returned
+  XML000 VARCHAR(600)             -- the item as an element
+);
+CREATE INDEX IF NOT EXISTS IX_SF_YBFSZX ON SF_YBFSZX (DDLSH0, JKFSBM);
+CREATE TABLE IF NOT EXISTS ZY_YBFSZX (
+  DDLSH0 VARCHAR(50) NOT NULL,
+  JDBM00 VARCHAR(60),
+  FSLX00 CHAR(1),
+  MXID00 INTEGER,
+  JKFSBM VARCHAR(60) NOT NULL,
+  JKFSMC VARCHAR(100),
+  JKFSZ0 VARCHAR(250),
+  JKFHZ0 VARCHAR(300),
+  XML000 VARCHAR(600)
+);
+CREATE INDEX IF NOT EXISTS IX_ZY_YBFSZX ON ZY_YBFSZX (DDLSH0, JKFSBM);
+
+-- Items of one node of a JSON message.
+CREATE TABLE IF NOT EXISTS SF_YBFSJD (
+  DDLSH0 VARCHAR(50) NOT NULL,
+  JDBM00 VARCHAR(60),
+  FSLX00 CHAR(1),
+  MXID00 INTEGER,
+  JKFSBM VARCHAR(60) NOT NULL,
+  JKFSMC VARCHAR(100),
+  JKFSZ0 VARCHAR(250),
+  JKFHZ0 VARCHAR(300),
+  XML000 VARCHAR(600)
+);
+CREATE TABLE IF NOT EXISTS ZY_YBFSJD (
+  DDLSH0 VARCHAR(50) NOT NULL,
+  JDBM00 VARCHAR(60),
+  FSLX00 CHAR(1),
+  MXID00 INTEGER,
+  JKFSBM VARCHAR(60) NOT NULL,
+  JKFSMC VARCHAR(100),
+  JKFSZ0 VARCHAR(250),
+  JKFHZ0 VARCHAR(300),
+  XML000 VARCHAR(600)
+);
+
+-- Fee lines of an inpatient order; ZY_XMFSDY says which columns go into
+-- request.txt, in which order and how wide.
+CREATE TABLE IF NOT EXISTS ZY_YBFSMX (
+  DDLSH0 VARCHAR(50) NOT NULL,
+  MXID00 INTEGER,
+  XMBM00 VARCHAR(40),             -- item code
+  XMMC00 VARCHAR(100),            -- item name
+  XMGG00 VARCHAR(60),             -- package size or strength
+  DW0000 VARCHAR(20),             -- unit
+  SL0000 NUMERIC,                 -- quantity
+  DJ0000 NUMERIC,                 -- unit price
+  JE0000 NUMERIC,                 -- amount
+  FYRQ00 VARCHAR(10)              -- date of the fee
+);
+CREATE INDEX IF NOT EXISTS IX_ZY_YBFSMX ON ZY_YBFSMX (DDLSH0);
+CREATE TABLE IF NOT EXISTS ZY_XMFSDY (
+  ZDBH00 VARCHAR(30) PRIMARY KEY, -- column of ZY_YBFSMX
+  KZMRZ0 VARCHAR(100),            -- default value
+  ZDLXCD INTEGER,                 -- maximum length
+  PXXH00 INTEGER,                 -- order
+  SYYBFS INTEGER DEFAULT 1        -- 1: sent
+);
+
+-- One row per order: return code and message, whole request and reply.
+CREATE TABLE IF NOT EXISTS SF_YBJK00 (
+  DDLSH0 VARCHAR(50) PRIMARY KEY,
+  JKFHBM VARCHAR(50),             -- return code
+  JKFHXX VARCHAR(200),            -- return message
+  JKQQCS VARCHAR(2000),           -- request
+  JKFHCS VARCHAR(2000),           -- reply
+  zyid00 NUMERIC                  -- admission
+);
+CREATE TABLE IF NOT EXISTS ZY_YBJK00 (
+  DDLSH0 VARCHAR(50) PRIMARY KEY,
+  JKFHBM VARCHAR(50),
+  JKFHXX VARCHAR(200),
+  JKQQCS VARCHAR(2000),
+  JKFHCS VARCHAR(2000),
+  zyid00 NUMERIC
+);
+
+-- Request log of the settlement interface: the request as the HIS sent it.
+CREATE TABLE IF NOT EXISTS BM_ZFPTCS (
+  DDLSH0 VARCHAR(60) PRIMARY KEY, -- internal request id
+  MKLXMC VARCHAR(100),            -- kind of request
+  JKQQCS VARCHAR(4000),           -- request text
+  CZRQ00 VARCHAR(19)              -- time of the request
+);
+
+-- Codes and names of the inpatient insurance interfaces (SF_ZY_YBJKMC):
+-- JKBM00 is written on the first line of request.txt, JKBM01 is the second
+-- code, JKMC00 the display name.
+CREATE TABLE IF NOT EXISTS ZY_YBJKMC (
+  JKLXBH NUMERIC PRIMARY KEY,
+  JKBM00 VARCHAR(30),
+  JKBM01 VARCHAR(30),
+  JKMC00 VARCHAR(100)
+);
+
+-- Request templates of the insurer platforms (SF_SF_PUBLIC_REQEUST_VARSTR):
+-- one per platform, business, interface number and message kind. The
+-- placeholders #JKLXBH#, #MZZYBZ#, #CZY000#, #CZYKS0#, #BRID00#, #DDLSH0# and
+-- #INTXML# are replaced by the call's values.
+CREATE TABLE IF NOT EXISTS BM_YBQQMB (
+  JKCJBH VARCHAR(20) NOT NULL,    -- platform code
+  YWCJBH VARCHAR(20) NOT NULL,    -- business code
+  JKLXBH VARCHAR(20) NOT NULL,    -- interface number
+  BWFHLX NUMERIC DEFAULT 0,       -- message kind
+  QQMB00 VARCHAR(4000)            -- template
+);

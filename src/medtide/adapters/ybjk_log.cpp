@@ -1,0 +1,73 @@
+#include "medtide/adapters/ybjk_log.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/day_log.h"
+#include "medtide/entry/insurance_context.h"
+#include "ui/prompts.h"
+
+namespace medtide {
+namespace {
+
+constexpr std::string_view kMask = "******";
+
+// The multi-point log keeps one file per day and kind; every other log one
+// file per day.
+std::string file_prefix(bool mobile_prefix_allowed) {
+    if (TJkxx.Log_Title != kDdjsLogTitle) return {};
+    return mobile_prefix_allowed && TJkxx.JKLX00 == "YD" ? "YDJK_" : "DDJK_";
+}
+
+}  // namespace
+
+std::string mask_secrets(std::string_view line) {
+    // Messages the adapters log carry these values (the card-reading request
+    // holds the user password, the department key and the organisation
+    // password); the log is readable by anyone at the workstation.
+    std::vector<std::string_view> secrets;
+    for (const std::string* s : {&TJkxx.userpw, &TJkxx.userpw_ZY, &TJkxx.pDeptKey, &TJkxx.orgPwd,
+                                 &TXtcs.Pwd, &TYbjk.CDRG_ServicePassWord}) {
+        if (!s->empty()) secrets.emplace_back(*s);
+    }
+    // The longest first, so that a secret containing another is masked whole.
+    std::sort(secrets.begin(), secrets.end(),
+              [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
+    std::string out(line);
+    for (std::string_view secret : secrets) {
+        for (std::size_t at = out.find(secret); at != std::string::npos;
+             at = out.find(secret, at + kMask.size())) {
+            out.replace(at, secret.size(), kMask);
+        }
+    }
+    return out;
+}
+
+void WriteYBJKLog(std::string_view AStr, std::string_view AFolder, std::string_view ATimeFlag) {
+    try {
+        const std::string_view folder = AFolder.empty() ? kDefaultYbjkLogFolder : AFolder;
+        common::append_dated_line(folder, file_prefix(true),
+                                  ATimeFlag != "N" ? "hh:nn:ss:zzz->" : "", mask_secrets(AStr));
+    } catch (...) {
+        // A log line never stops a settlement.
+    }
+}
+
+void WriteYBJKFileLog(std::string_view AStr, std::string_view AFolder, std::string_view ATimeFlag) {
+    bool written = false;
+    try {
+        written =
+            common::append_dated_line(AFolder, file_prefix(false),
+                                      ATimeFlag == "Y" ? "hh:nn:ss:zzz->" : "", mask_secrets(AStr));
+    } catch (...) {
+        written = false;
+    }
+    if (written) return;
+    try {
+        ui::message_box("写入日志错误", "提示");
+    } catch (...) {
+        // Not even the operator can be told; the flow goes on regardless.
+    }
+}
+
+}  // namespace medtide

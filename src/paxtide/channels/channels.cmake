@@ -1,0 +1,25 @@
+# Sources of the payment channels and their forms, added to paxtide_core.
+find_package(pugixml REQUIRED)
+set(PAXTIDE_CHANNEL_LIBS pugixml::pugixml)
+target_sources(paxtide_core PRIVATE
+  channels/host_thread.cpp
+  channels/channel_support.cpp
+  channels/refund_steps.cpp
+  channels/pay_object.cpp
+  channels/yjpay_channel.cpp
+  channels/state_tables.cpp
+  channels/jkzldmf_transport.cpp
+  channels/yl_client.cpp
+  channels/soap_client.cpp
+  channels/vendor_pay_object.cpp
+  channels/btpay_channel.cpp
+  channels/ah_pay_object.cpp
+  channels/ahlean_channel.cpp
+  channels/ahlean_worker.cpp
+  channels/ahunion_channel.cpp
+  forms/simulation_form.cpp
+  forms/polling_form.cpp
+  forms/polling_styles.cpp
+  forms/ahlean_waiting_form.cpp
+  forms/plain_waiting_form.cpp
+)

@@ -1,0 +1,41 @@
+// The catalogue of fixed replies the payment library answers with when the
+// hospital runs it without a payment platform (PAY_Virtual_Open "Y"): one
+// per platform exchange, each in the platform's own format.
+#pragma once
+
+#include <string_view>
+
+namespace paxtide::forms {
+
+// JKZLDMF order queries: refund (OrderState 1) and payment (TradeResult 1).
+inline constexpr std::string_view JKZL_XML_JYCX_TK =
+    "<Resp><TotalFee></TotalFee><TransactionId></TransactionId><RespCode>10000</RespCode>"
+    "<TradeType>MICROPAY</TradeType><CargeType></CargeType><PayTime></PayTime><OrderId></OrderId>"
+    "<HisOrderId></HisOrderId><RespMessage>交易模拟成功</RespMessage><OrderState>1</OrderState>"
+    "</Resp>";
+inline constexpr std::string_view JKZL_XML_JYCX_JK =
+    "<Resp><TotalFee></TotalFee><TransactionId></TransactionId><RespCode>10000</RespCode>"
+    "<TradeType>MICROPAY</TradeType><CargeType></CargeType><PayTime></PayTime><OrderId></OrderId>"
+    "<HisOrderId></HisOrderId><RespMessage>交易模拟成功</RespMessage><TradeResult>1</TradeResult>"
+    "</Resp>";
+
+// YL payment and order query.
+inline constexpr std::string_view QROF_Xml_Const_Success =
+    "<?xml version=\"1.0\" encoding=\"gbk\" ?>\r\n"
+    "<Pay><response><Header><funid></funid><sign></sign><result>00</result>"
+    "<errmsg>模拟支付成功</errmsg><out_trade_no></out_trade_no><trade_no></trade_no></Header>"
+    "</response></Pay>";
+
+// VM payment query.
+inline constexpr std::string_view VMPAY_Trading_Const_JK_JYCX =
+    "{\"result\":\"success\",\"faildes\":\"模拟交易查询成功(交款)\",\"status\":\"1\",\"id\":\"\","
+    "\"channel_id\":\"\",\"posTrans\":\"\"}";
+
+// RB payment and query.
+inline constexpr std::string_view RBPAY_Xml_Const_Success =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
+    "<response><result>SUCCESS</result><message>操作成功</message><data>"
+    "<code_message>模拟支付成功</code_message><code>SUCCESS</code><channel></channel><sign></sign>"
+    "<trade_no></trade_no><time_end></time_end><wt_trade_no></wt_trade_no></data></response>";
+
+}  // namespace paxtide::forms

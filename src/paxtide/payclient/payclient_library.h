@@ -1,0 +1,40 @@
+// Calls into the hospital platform's client library (payclient.dll, on Linux
+// libpayclient.so): one entry point payTrans taking a request text and
+// writing its reply into the shared output area Tpoutdata.
+//
+// The library is looked for by file name for each call; which calls keep it
+// loaded afterwards differs per caller (see each one).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/bounded_text.h"
+
+namespace paxtide {
+
+// The library file as this platform names it.
+std::string payclient_file_name();
+
+// Sends Apindata (UTF-8; the client gets GBK) to the client in the host
+// program's folder and stores the trimmed reply in TJyxx.outParams and, cut,
+// in AErrmsg. Returns the client's result (the length of the reply to use),
+// or -1 when the client is missing (after telling the operator) or threw.
+// A client that cannot be loaded, or lacks payTrans, raises. The set-up call
+// (AJKLXBH = 0) leaves the client loaded for the rest of the process; every
+// other call releases it.
+int32_t Exe_payTrans(std::string_view Apindata, text::Counted& AErrmsg, double AJKLXBH);
+
+// The same exchange for the callers that report failures in their outputs
+// instead of to the operator: the client is looked for in the host folder,
+// or in its sub-folder TJyxx.Pay_Dll_Path when that is set; the reply goes
+// to AOutdata. A missing or unloadable client, or one that throws, gives -1
+// with AReCode "9999" and the reason in AErrmsg and AOutdata. The service
+// call keeps the client loaded; the trading call releases it.
+int32_t Exe_YH_PAY_Service(std::string_view AIndata, text::Counted& AReCode, text::Counted& AErrmsg,
+                           std::string& AOutdata);
+int32_t Exe_YH_PAY_Trading(std::string_view AIndata, text::Counted& AReCode, text::Counted& AErrmsg,
+                           std::string& AOutdata);
+
+}  // namespace paxtide

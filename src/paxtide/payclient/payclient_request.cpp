@@ -1,0 +1,89 @@
+#include "paxtide/payclient/payclient_request.h"
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "common/gbk.h"
+#include "common/text_helpers.h"
+#include "paxtide/entry/host_lookups.h"
+#include "paxtide/entry/transaction_context.h"
+
+namespace paxtide {
+namespace {
+
+// "name":"value", the value as it stands: the client takes the text verbatim.
+std::string member(std::string_view name, std::string_view value) {
+    std::string out;
+    out.reserve(name.size() + value.size() + 5);
+    out += '"';
+    out += name;
+    out += "\":\"";
+    out += value;
+    out += '"';
+    return out;
+}
+
+using FieldRows = std::vector<std::pair<std::string, std::string>>;
+
+// The order's field rows of one group, in message order, trimmed.
+FieldRows field_rows(db::Query& q, std::string_view ADDLSH0, std::string_view group) {
+    q.set_sql(
+        "select ZDBM00,VALUE0 from BM_ZFRZMX where DDLSH0=:lvDDLSH0 and CSLXMC=:lvCSLXMC "
+        "order by MXID00");
+    q.param("lvDDLSH0", ADDLSH0);
+    q.param("lvCSLXMC", group);
+    q.open();
+    FieldRows rows;
+    for (; !q.eof(); q.next()) {
+        rows.emplace_back(text::Trim(q.field("ZDBM00").as_string()),
+                          text::Trim(q.field("VALUE0").as_string()));
+    }
+    q.close();
+    return rows;
+}
+
+}  // namespace
+
+std::string payclient_setup_request(std::string_view transType) {
+    TJyxx.param = member("serveraddr", TJyxx.serveraddr) + "," + member("appid", TJyxx.appid) +
+                  "," + member("appsecret", TJyxx.appsecret);
+    return "{" + member("transType", transType) + ",\"param\":{" + TJyxx.param + "}," +
+           member("notes", TJyxx.notes) + "}";
+}
+
+std::string Get_JSON(db::Query& AQuery, std::string_view ADDLSH0, double AJKLXBH) {
+    TJyxx.transType = Get_JKLXMC(AQuery, AJKLXBH, 1);
+    if (AJKLXBH == 0) return payclient_setup_request(TJyxx.transType);
+    try {
+        const FieldRows params = field_rows(AQuery, ADDLSH0, "param");
+        const FieldRows extras = field_rows(AQuery, ADDLSH0, "extra");
+        // Every param member carries its comma: extra always follows.
+        TJyxx.param.clear();
+        for (const auto& [name, value] : params) TJyxx.param += member(name, value) + ",";
+        TJyxx.extra.clear();
+        for (const auto& [name, value] : extras) {
+            if (!TJyxx.extra.empty()) TJyxx.extra += ",";
+            TJyxx.extra += member(name, value);
+        }
+        std::string request =
+            "{" + member("transType", TJyxx.transType) + ",\"param\":{" + TJyxx.param;
+        if (!extras.empty()) {
+            request += "\"extra\":{" + TJyxx.extra + "}," + member("notes", TJyxx.notes) + "}}";
+        } else {
+            request += "\"extra\":\"\"}," + member("notes", TJyxx.notes) + "}";
+        }
+        return request;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+PayclientReply parse_payclient_reply(std::string_view reply, int32_t length) {
+    if (length <= 0) return {};
+    const std::string head = text::gbk_cut(reply, static_cast<std::size_t>(length));
+    return {text::Get_SuperJson_values(head, "respCode"),
+            text::Get_SuperJson_values(head, "respMsg")};
+}
+
+}  // namespace paxtide

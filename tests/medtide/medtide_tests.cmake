@@ -1,0 +1,57 @@
+# Tests of the insurance library. Included from tests/CMakeLists.txt.
+if(NOT TARGET Medtide OR NOT TARGET refhis_insurance)
+  message(STATUS "medtide tests skipped: the insurance library is not part of this build")
+  return()
+endif()
+
+# Stand-ins for the payment library, each under the file name it is looked
+# for by, in a folder of its own: one that echoes its arguments, one without
+# the entry point.
+add_library(medtide_fake_paxtide SHARED ${CMAKE_CURRENT_LIST_DIR}/fake_paxtide.cpp)
+target_include_directories(medtide_fake_paxtide PRIVATE ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(medtide_fake_paxtide PRIVATE hisdb pax_warnings)
+set_target_properties(medtide_fake_paxtide PROPERTIES
+  OUTPUT_NAME Paxtide LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fake-paxtide)
+add_library(medtide_no_entry_paxtide SHARED ${CMAKE_CURRENT_LIST_DIR}/no_entry_library.cpp)
+target_link_libraries(medtide_no_entry_paxtide PRIVATE pax_warnings)
+set_target_properties(medtide_no_entry_paxtide PROPERTIES
+  OUTPUT_NAME Paxtide LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/no-entry-paxtide)
+
+# The frame, settings, lookups, message store, logs and the payment binding,
+# in-process.
+add_executable(medtide_unit_tests
+  ${CMAKE_CURRENT_LIST_DIR}/frame_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parameters_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lookups_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/message_store_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ybjk_log_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paxtide_binding_test.cpp)
+target_link_libraries(medtide_unit_tests PRIVATE medtide_exports medtide_core refhis_insurance
+                      refhis ${CMAKE_DL_LIBS} GTest::gmock GTest::gtest_main pax_warnings)
+target_compile_definitions(medtide_unit_tests PRIVATE
+  REAL_PAXTIDE_DIR="$<TARGET_FILE_DIR:Paxtide>"
+  FAKE_PAXTIDE_DIR="$<TARGET_FILE_DIR:medtide_fake_paxtide>"
+  NO_ENTRY_PAXTIDE_DIR="$<TARGET_FILE_DIR:medtide_no_entry_paxtide>")
+add_dependencies(medtide_unit_tests Paxtide medtide_fake_paxtide medtide_no_entry_paxtide)
+gtest_discover_tests(medtide_unit_tests DISCOVERY_MODE PRE_TEST)
+
+# The exports as a host sees them: libMedtide.so loaded by file name.
+add_executable(medtide_abi_tests ${CMAKE_CURRENT_LIST_DIR}/export_abi_test.cpp)
+target_link_libraries(medtide_abi_tests PRIVATE hisdesk_exports medtide_core refhis_insurance
+                      refhis ${CMAKE_DL_LIBS} GTest::gmock GTest::gtest_main pax_warnings)
+target_compile_definitions(medtide_abi_tests PRIVATE MEDTIDE_LIBRARY="$<TARGET_FILE:Medtide>")
+add_dependencies(medtide_abi_tests Medtide)
+gtest_discover_tests(medtide_abi_tests DISCOVERY_MODE PRE_TEST)
+
+# Exactly the seven entry points are visible, nothing else.
+add_test(NAME medtide_exports_only_entry_points
+         COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:Medtide>
+                 -DEXPECTED=${CMAKE_CURRENT_LIST_DIR}/medtide_exports.txt
+                 -P ${CMAKE_CURRENT_LIST_DIR}/../abi/check_exports.cmake)
+
+# The sample host calls the insurance exports.
+add_test(NAME hisdesk_calls_medtide
+         COMMAND ${CMAKE_COMMAND} -DHISDESK=$<TARGET_FILE:hisdesk>
+                 -DLIBDIR=$<TARGET_FILE_DIR:Medtide>
+                 -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/hisdesk-medtide
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_hisdesk_medtide.cmake)

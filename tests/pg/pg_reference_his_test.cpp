@@ -1,0 +1,560 @@
+// The reference HIS on PostgreSQL against the SQLite one: the same tables,
+// columns, seed rows and sequences, and database functions and stored
+// procedures that answer alike, for the statements and calls the payment
+// flows make.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "db/query.h"
+#include "hisdb_conformance.h"
+#include "pg_server.h"
+#include "reference_his.h"
+
+namespace {
+
+using hisdb_conformance::lower;
+using Value = std::variant<std::string, double>;
+using Rows = std::vector<std::vector<std::string>>;
+
+// Both reference databases, freshly installed.
+class ReferenceHisPair : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why_not;
+        database_ = pg_testing::reference_database(why_not);
+        if (!database_) GTEST_SKIP() << why_not;
+        pg_ = pg_testing::open(*database_);
+        ASSERT_NE(pg_, nullptr);
+        ASSERT_EQ(hisdb_open("sqlite::memory:", &sqlite_), HISDB_OK);
+        refhis::install(sqlite_);
+    }
+    void TearDown() override {
+        if (pg_) hisdb_close(pg_);
+        if (sqlite_) hisdb_close(sqlite_);
+        database_.reset();
+    }
+
+    // Every row of a statement as texts, columns in the statement's order.
+    static Rows select(hisdb* db, const std::string& sql,
+                       const std::vector<std::pair<std::string, Value>>& params = {}) {
+        db::Query q(db);
+        q.set_sql(sql);
+        for (const auto& [name, value] : params) {
+            if (const auto* text = std::get_if<std::string>(&value)) {
+                q.param(name, *text);
+            } else {
+                q.param(name, std::get<double>(value));
+            }
+        }
+        q.open();
+        Rows out;
+        for (; !q.eof(); q.next()) {
+            auto& row = out.emplace_back();
+            for (const std::string& column : q.column_names()) {
+                row.push_back(q.field(column).as_string());
+            }
+        }
+        return out;
+    }
+
+    // The rows of a table, sorted as texts (the databases' collations may
+    // differ), without the columns that hold the time of day.
+    static Rows table(hisdb* db, const std::string& name) {
+        db::Query q(db);
+        q.set_sql("select * from " + name);
+        q.open();
+        static const std::set<std::string> clock_columns = {"czrq00", "jysj00", "djsj00"};
+        Rows out;
+        for (; !q.eof(); q.next()) {
+            auto& row = out.emplace_back();
+            for (const std::string& column : q.column_names()) {
+                if (!clock_columns.count(lower(column))) row.push_back(q.field(column).as_string());
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    std::unique_ptr<pg_testing::ScratchDatabase> database_;
+    hisdb* pg_ = nullptr;
+    hisdb* sqlite_ = nullptr;
+};
+
+// ---- schema and seed -------------------------------------------------------------
+
+std::map<std::string, std::vector<std::string>> sqlite_tables(hisdb* db) {
+    std::map<std::string, std::vector<std::string>> out;
+    db::Query tables(db);
+    tables.set_sql(
+        "select name from sqlite_master where type='table' and name not like 'sqlite%' "
+        "and name <> 'hisdb_sequences'");
+    tables.open();
+    for (; !tables.eof(); tables.next()) {
+        const std::string name = tables.field("name").as_string();
+        db::Query columns(db);
+        columns.set_sql("select name from pragma_table_info(:t) order by cid");
+        columns.param("t", name);
+        columns.open();
+        auto& list = out[lower(name)];
+        for (; !columns.eof(); columns.next())
+            list.push_back(lower(columns.field("name").as_string()));
+    }
+    return out;
+}
+
+std::map<std::string, std::vector<std::string>> pg_tables(hisdb* db) {
+    std::map<std::string, std::vector<std::string>> out;
+    db::Query columns(db);
+    columns.set_sql(
+        "select c.table_name, c.column_name from information_schema.columns c "
+        "join information_schema.tables t using (table_schema, table_name) "
+        "where c.table_schema = 'public' and t.table_type = 'BASE TABLE' "
+        "order by c.table_name, c.ordinal_position");
+    columns.open();
+    for (; !columns.eof(); columns.next()) {
+        out[columns.field("table_name").as_string()].push_back(
+            columns.field("column_name").as_string());
+    }
+    return out;
+}
+
+TEST_F(ReferenceHisPair, SchemaSeedAndSequencesAreTheSame) {
+    const auto tables = sqlite_tables(sqlite_);
+    ASSERT_FALSE(tables.empty());
+    EXPECT_EQ(pg_tables(pg_), tables);
+    EXPECT_EQ(select(pg_,
+                     "select column_name from information_schema.columns "
+                     "where table_name = 'vw_sf_brzffs' order by ordinal_position"),
+              [&] {
+                  Rows r;
+                  for (const auto& row : select(sqlite_,
+                                                "select name from pragma_table_info("
+                                                "'VW_SF_BRZFFS') order by cid")) {
+                      r.push_back({lower(row[0])});
+                  }
+                  return r;
+              }());
+
+    for (const auto& [name, columns] : tables) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(table(pg_, name), table(sqlite_, name));
+    }
+
+    Rows sequences;
+    for (const auto& row :
+         select(sqlite_, "select upper(name), value from hisdb_sequences order by upper(name)")) {
+        sequences.push_back({lower(row[0]), row[1]});
+    }
+    // The last number handed out (or the one before the first).
+    EXPECT_EQ(select(pg_,
+                     "select sequencename, coalesce(last_value, start_value - increment_by) "
+                     "from pg_sequences where schemaname = 'public' order by sequencename"),
+              sequences);
+}
+
+TEST_F(ReferenceHisPair, InstallingAgainKeepsTheData) {
+    const Rows before = select(pg_, "select count(*) from BM_TYZD00");
+    refhis::install(pg_);
+    refhis::install(pg_);
+    EXPECT_EQ(select(pg_, "select count(*) from BM_TYZD00"), before);
+    refhis::register_routines(pg_);  // nothing to register: they live in the database
+}
+
+// ---- database functions ------------------------------------------------------------
+
+// The flows' own statements over the functions, with values bound the way the
+// flows bind them.
+TEST_F(ReferenceHisPair, DatabaseFunctionsAnswerAlike) {
+    struct Probe {
+        std::string sql;
+        std::vector<std::pair<std::string, Value>> params;
+    };
+    const std::string tyzd = "select SF_SF_TYZD00(:lvZDMC00,:lvBH0000) as FHXX00 from dual";
+    const std::string jklxmc = "Select  SF_SF_PAY_JKLXMC(:LvJKLXBH,:LvJKFHLX)FHXX00  from dual";
+    const std::string paylx0 =
+        "Select  %s(:LvJKLXBH,:LvMKLXMC,:LvMZZYBZ,:LvJFBZ00,:LvZFFS00,:LvZFFSMC,:LvCSLX00,"
+        ":LvNAME00,:LvVALUE0,:LvJKFHLX)FHXX00  from dual";
+    const std::string payzt0_mz =
+        "Select  SF_SF_PAYZT0(:LvJGBM00,:LvJKXYBM,:LvJKXYXX,:LvVALUE0)FHXX00  from dual";
+    const std::string payzt0_zy =
+        "Select  SF_ZY_PAYZT0(:LvJGBM00,:LvJKXYBM,:LvJKXYXX,:LvVALUE0,:LvBYRC00)FHXX00  from dual";
+    const std::string card = "Select  SF_SF_ICKH00_CARDNO(:lvICKH00)FHXX00  from dual";
+
+    std::vector<Probe> probes = {
+        {tyzd, {{"lvZDMC00", "支付统一平台参数"}, {"lvBH0000", "appid"}}},
+        {tyzd, {{"lvZDMC00", "支付统一平台参数"}, {"lvBH0000", "nosuch"}}},
+        {jklxmc, {{"LvJKLXBH", 3.0}, {"LvJKFHLX", 0.0}}},
+        {jklxmc, {{"LvJKLXBH", 3.0}, {"LvJKFHLX", 1.0}}},
+        {jklxmc, {{"LvJKLXBH", 3.0}, {"LvJKFHLX", 2.0}}},
+        {jklxmc, {{"LvJKLXBH", 777.0}, {"LvJKFHLX", 0.0}}},
+        {"Select  SF_SF_GETYYID00() YYID00  from dual", {}},
+        {card, {{"lvICKH00", "IC0100001"}}},
+        {card, {{"lvICKH00", " IC0100003 "}}},
+        {card, {{"lvICKH00", "UNKNOWN"}}},
+        {card, {{"lvICKH00", ""}}},
+        {"Select SQ_BM_ZFRZ00_DDLSH0.NextVal Val from Dual", {}},
+        {" SELECT *  FROM VW_SF_BRZFFS WHERE ZFFSBH = :lvZFFSBH", {{"lvZFFSBH", 24.0}}},
+    };
+    // Channel routing: side, type, method, direction and kind.
+    for (const char* function : {"SF_SF_PAYLX0", "SF_ZY_PAYLX0"}) {
+        char sql[512];
+        std::snprintf(sql, sizeof sql, paylx0.c_str(), function);
+        for (double type : {3.0, 4.0, 5.0, 6.0, 777.0}) {
+            for (const char* method : {"8", "24", ""}) {
+                for (const char* kind : {"3", "2"}) {
+                    probes.push_back({sql,
+                                      {{"LvJKLXBH", type},
+                                       {"LvMKLXMC", ""},
+                                       {"LvMZZYBZ", "0"},
+                                       {"LvJFBZ00", "0"},
+                                       {"LvZFFS00", method},
+                                       {"LvZFFSMC", ""},
+                                       {"LvCSLX00", "0"},
+                                       {"LvNAME00", "支付统一平台参数"},
+                                       {"LvVALUE0", ""},
+                                       {"LvJKFHLX", kind}}});
+                }
+            }
+        }
+    }
+    // The bank terminal's sign-in message, and nothing for anything else.
+    const std::string other =
+        "select SF_ZY_PAY_OTHER(:PBRID00, :PZYGHID, :PZYHGHH, :PCZY000, :PCZYXM0, :PMZZYBZ, "
+        ":PJFBZ00, :PZFFS00, :PZFFSMC, :PJFJE00, :PFKTM00, :PTKDDH0, :PZDBH00, :PZFQDBM, "
+        ":PJKLXMC, :PJKQQCS, :PZFMXBH, :PCZYKS0  ) as BW0000 from dual ";
+    for (const char* terminal : {"T0001", " 终端01 ", ""}) {
+        for (const char* kind : {"签到", "结算"}) {
+            probes.push_back({other,
+                              {{"PBRID00", 100001.0},
+                               {"PZYGHID", 0.0},
+                               {"PZYHGHH", ""},
+                               {"PCZY000", 1001.0},
+                               {"PCZYXM0", "收费员张三"},
+                               {"PMZZYBZ", "0"},
+                               {"PJFBZ00", "0"},
+                               {"PZFFS00", 8.0},
+                               {"PZFFSMC", "银行卡"},
+                               {"PJFJE00", ""},
+                               {"PFKTM00", ""},
+                               {"PTKDDH0", ""},
+                               {"PZDBH00", terminal},
+                               {"PZFQDBM", "AHUNION"},
+                               {"PJKLXMC", kind},
+                               {"PJKQQCS", ""},
+                               {"PZFMXBH", ""},
+                               {"PCZYKS0", 12.0}}});
+        }
+    }
+    // Paid states: known channel, letter of a channel, unknown channel.
+    const std::vector<std::vector<std::string>> states = {
+        {"YHPAY", "000000", ""}, {"yhpay", " 000000 ", ""}, {"VMPAY", "SUCCESS", ""},
+        {"VMPAY", "fail", ""},   {"NOSUCH", "00", ""},      {"NOSUCH", "x", "M"},
+        {"", "success", "M"},    {"", "SUCCESS", ""},       {"LKWL", "", ""},
+    };
+    for (const auto& s : states) {
+        probes.push_back(
+            {payzt0_mz,
+             {{"LvJGBM00", s[0]}, {"LvJKXYBM", s[1]}, {"LvJKXYXX", "msg"}, {"LvVALUE0", s[2]}}});
+        probes.push_back({payzt0_zy,
+                          {{"LvJGBM00", s[0]},
+                           {"LvJKXYBM", s[1]},
+                           {"LvJKXYXX", "msg"},
+                           {"LvVALUE0", s[2]},
+                           {"LvBYRC00", "0"}}});
+    }
+
+    for (const Probe& p : probes) {
+        std::string trace = p.sql;
+        for (const auto& [name, value] : p.params) {
+            trace += " " + name + "=" +
+                     (std::holds_alternative<std::string>(value)
+                          ? std::get<std::string>(value)
+                          : std::to_string(std::get<double>(value)));
+        }
+        SCOPED_TRACE(trace);
+        const Rows expected = select(sqlite_, p.sql, p.params);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(select(pg_, p.sql, p.params), expected);
+    }
+    // The answers themselves, so that both cannot be wrong together.
+    EXPECT_EQ(select(pg_, jklxmc, {{"LvJKLXBH", 3.0}, {"LvJKFHLX", 0.0}}),
+              (Rows{{"门诊扫码支付"}}));
+    EXPECT_EQ(select(pg_, card, {{"lvICKH00", "IC0100001"}}), (Rows{{"KM0100001"}}));
+    EXPECT_EQ(
+        select(pg_, payzt0_mz,
+               {{"LvJGBM00", "NOSUCH"}, {"LvJKXYBM", "x"}, {"LvJKXYXX", ""}, {"LvVALUE0", "M"}}),
+        (Rows{{"0"}}));
+}
+
+// ---- stored procedures ---------------------------------------------------------------
+
+struct Call {
+    std::string procedure;
+    std::vector<std::pair<std::string, Value>> in;
+    std::vector<std::pair<std::string, int>> out;
+};
+
+// The outputs of a call as "NAME=text", in the order declared; a failure as
+// "failed: ..." (the texts differ between the databases, the fact does not).
+std::vector<std::string> run(hisdb* db, const Call& call) {
+    db::StoredProc sp(db, call.procedure);
+    for (const auto& [name, value] : call.in) {
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            sp.in(name, *text);
+        } else {
+            sp.in(name, std::get<double>(value));
+        }
+    }
+    for (const auto& [name, type] : call.out) sp.out(name, type);
+    try {
+        sp.exec();
+    } catch (const db::Error&) {
+        return {"failed"};
+    }
+    std::vector<std::string> out;
+    for (const auto& [name, type] : call.out) out.push_back(name + "=" + sp.text(name));
+    return out;
+}
+
+// A registration as the platform-client flow makes it.
+Call registration(std::map<std::string, Value> changes) {
+    std::map<std::string, Value> in = {
+        {"PJKLXBH", 3.0},      {"PBRID00", 100001.0},  {"PZYGHID", 5001.0},
+        {"PZYHGHH", "MZ0001"}, {"PCZY000", 1001.0},    {"PCZYXM0", "收费员张三"},
+        {"PMZZYBZ", "0"},      {"PJFBZ00", "0"},       {"PJZDH00", 9001.0},
+        {"PYJDH00", 0.0},      {"PZFFS00", 24.0},      {"PZFFSMC", "微信扫码"},
+        {"PJFJE00", 12.5},     {"PFKTM00", "1345678"}, {"PTKDDH0", ""},
+        {"PINCS00", "其他"},   {"PCOMMIT", "N"},
+    };
+    for (auto& [name, value] : changes) in[name] = value;
+    Call call{"SP_SF_PAY_ZFRZ00",
+              {in.begin(), in.end()},
+              {{"PZXZT00", HISDB_FLOAT}, {"PDDLSH0", HISDB_TEXT}, {"PERRMSG", HISDB_TEXT}}};
+    return call;
+}
+
+Call booking(const char* procedure, std::map<std::string, Value> changes) {
+    const bool top_up = std::string(procedure) == "SP_PAY_YJJ_ZHCZ";
+    std::map<std::string, Value> in = {
+        {"IN_OPERETORID", "1001"},
+        {"IN_OPERETORNAME", "收费员张三"},
+        {"IN_TERMNO", ""},
+        {"IN_CARDTYPE", "03"},
+        {"IN_CARDNO", "KM0100001"},
+        {"IN_ACCOUNTTYPE", "01"},
+        {"IN_IDNO", ""},
+        {"IN_AMOUNT", "100.00"},
+        {"IN_OUTRECHARGENO", "O1"},
+        {"IN_RECHARGENO", ""},
+        {"IN_EXTERNALNO", ""},
+        {"IN_POSTRANS", ""},
+        {"IN_NOTES", "缴费充值"},
+    };
+    if (top_up) {
+        in["IN_DEPOSITTYPE"] = "07";
+        in["IN_CHANNELTYPE"] = "01";
+    } else {
+        in["IN_WITHDRAWTYPE"] = "07";
+        in["IN_TKJYLX"] = "01";
+    }
+    for (auto& [name, value] : changes) in[name] = value;
+    return Call{procedure,
+                {in.begin(), in.end()},
+                {{"OUT_RETCODE", HISDB_TEXT},
+                 {"OUT_RETMSG", HISDB_TEXT},
+                 {"OUT_BALANCE", HISDB_FLOAT},
+                 {"OUT_TRACENO", HISDB_TEXT}}};
+}
+
+// One cashier's sequence of calls, main paths and refusals, made on both
+// databases: the outputs and every row they leave are the same.
+TEST_F(ReferenceHisPair, StoredProceduresAnswerAndWriteAlike) {
+    const std::string today = select(sqlite_, "select strftime('%Y%m%d','now','localtime')")[0][0];
+    const std::string paid_order = today + "100001";
+    const auto mark_paid = [&](const std::string& order) {
+        for (hisdb* db : {sqlite_, pg_}) {
+            db::Query q(db);
+            q.set_sql("update BM_ZFRZ00 set JKXYBM='000000' where DDLSH0=:o");
+            q.param("o", order);
+            q.exec();
+        }
+    };
+    std::vector<std::function<Call()>> calls = {
+        [] { return registration({}); },
+        [&] {
+            mark_paid(paid_order);
+            return registration({{"PJFBZ00", "1"}, {"PTKDDH0", paid_order}, {"PJFJE00", -5.0}});
+        },
+        [&] {
+            mark_paid(today + "100002");
+            return registration({{"PJFBZ00", "1"}, {"PTKDDH0", paid_order}, {"PJFJE00", -10.0}});
+        },
+        [] {
+            return registration({{"PJFBZ00", "1"}, {"PTKDDH0", "NOSUCH"}});
+        },
+        [] {
+            return registration({{"PJKLXBH", 12345.0}});
+        },
+        [] {
+            return registration({{"PMZZYBZ", "2"}});
+        },
+        [] {
+            return registration({{"PJFBZ00", "x"}});
+        },
+        [] {
+            return registration({{"PJFJE00", 0.0}});
+        },
+        [] {
+            return registration({{"PBRID00", 999.0}});
+        },
+        [] {
+            return registration({{"PJKLXBH", 21.0},
+                                 {"PMZZYBZ", "1"},
+                                 {"PZYGHID", 6002.0},
+                                 {"PZYHGHH", "ZY2024002"},
+                                 {"PYJDH00", 700001.0},
+                                 {"PZFFS00", 8.0},
+                                 {"PJFJE00", 2000.0}});
+        },
+        [] {
+            return registration({{"PZYHGHH", "门诊建档"}, {"PJKLXBH", 2.0}});
+        },
+        [&] {
+            return Call{"SP_SF_PAY_POSLSZ",
+                        {{"PDDLSH0", paid_order},
+                         {"PMZZYBZ", "0"},
+                         {"PJFBZ00", "0"},
+                         {"PZFFSBH", 8.0},
+                         {"PBRID00", 100001.0},
+                         {"PBRXM00", "陈明"},
+                         {"PZYID00", 0.0},
+                         {"PZYH000", ""},
+                         {"PCZY000", 1001.0},
+                         {"PCZYXM0", "收费员张三"},
+                         {"PCZYKS0", 12.0},
+                         {"PDJH000", 500001.0},
+                         {"PJFJE00", 12.5},
+                         {"PYHJYXX", "6222****1234"},
+                         {"PBYRC00", ""},
+                         {"PQDCJBM", "YHPAY"}},
+                        {{"PZXZT00", HISDB_FLOAT}, {"PERRMSG", HISDB_TEXT}}};
+        },
+        [&] {
+            return Call{"SP_SF_PAY_POSLSZ",
+                        {{"PDDLSH0", paid_order}},
+                        {{"PZXZT00", HISDB_FLOAT}, {"PERRMSG", HISDB_TEXT}}};
+        },
+        [] { return booking("SP_PAY_YJJ_ZHCZ", {}); },
+        [] { return booking("SP_PAY_YJJ_ZHCZ", {}); },
+        [] {
+            return booking("SP_PAY_YJJ_ZHTK", {{"IN_AMOUNT", "30.5"}, {"IN_OUTRECHARGENO", "O2"}});
+        },
+        [] {
+            return booking("SP_PAY_YJJ_ZHTK", {{"IN_AMOUNT", "100"}, {"IN_OUTRECHARGENO", "O3"}});
+        },
+        [] {
+            return booking(
+                "SP_PAY_YJJ_ZHCZ",
+                {{"IN_ACCOUNTTYPE", "02"}, {"IN_CARDNO", "ZY2024001"}, {"IN_OUTRECHARGENO", "O4"}});
+        },
+        [] {
+            return booking("SP_PAY_YJJ_ZHCZ",
+                           {{"IN_ACCOUNTTYPE", "09"}, {"IN_OUTRECHARGENO", "O5"}});
+        },
+        [] {
+            return booking("SP_PAY_YJJ_ZHCZ",
+                           {{"IN_CARDNO", "NB0100003"}, {"IN_OUTRECHARGENO", "O6"}});
+        },
+        [] {
+            return booking("SP_PAY_YJJ_ZHCZ", {{"IN_AMOUNT", "abc"}, {"IN_OUTRECHARGENO", "O7"}});
+        },
+        [] {
+            return booking("SP_PAY_YJJ_ZHTK", {{"IN_OUTRECHARGENO", ""}});
+        },
+        [&] {
+            return Call{"SP_ZY_PAY_YNCYJSSJXR",
+                        {{"PDDLSH0", paid_order},
+                         {"PJKLXBH", 6.0},
+                         {"PBRID00", 100002.0},
+                         {"PZYGHID", 6001.0},
+                         {"PZYHGHH", "ZY2024001"},
+                         {"PCZY000", 1002.0},
+                         {"PCZYXM0", "收费员李四"},
+                         {"PMZZYBZ", "1"},
+                         {"PJFBZ00", "1"},
+                         {"PZFFS00", 24.0},
+                         {"PZFFSMC", "微信扫码"},
+                         {"PJFJE00", -120.0},
+                         {"PCOMMIT", "N"}},
+                        {{"PZXZT00", HISDB_FLOAT}, {"PERRMSG", HISDB_TEXT}}};
+        },
+        [] {
+            return Call{"SP_ZY_PAY_YNCYJSSJXR",
+                        {{"PZYGHID", 6009.0}, {"PBRID00", 100002.0}, {"PJFJE00", -1.0}},
+                        {{"PZXZT00", HISDB_FLOAT}, {"PERRMSG", HISDB_TEXT}}};
+        },
+    };
+    // The hospital's refund steps on the refund order registered above.
+    const std::string refund_order = today + "100002";
+    const auto refund_step = [&](const char* procedure, const std::string& order,
+                                 std::vector<std::pair<std::string, Value>> extra) {
+        std::vector<std::pair<std::string, Value>> in = {
+            {"PDDLSH0", order}, {"PBRID00", 100001.0}, {"PJFJE00", -5.0}, {"PCOMMIT", "N"}};
+        in.insert(in.end(), extra.begin(), extra.end());
+        return Call{procedure, in, {{"PZXZT00", HISDB_FLOAT}, {"PERRMSG", HISDB_TEXT}}};
+    };
+    const std::vector<std::pair<std::string, Value>> mode_inputs = {
+        {"PJKLXBH", 7.0},    {"PZYGHID", 0.0},          {"PZYHGHH", ""},
+        {"PCZY000", 1001.0}, {"PCZYXM0", "收费员张三"}, {"PMZZYBZ", "0"},
+        {"PZFFS00", 24.0},   {"PZFFSMC", "微信扫码"},   {"PQTBYCS", "refund"}};
+    for (const char* mode : {"", "0", "1", "2", "3", "4", "5", "9"}) {
+        for (const char* direction : {"1", "0"}) {
+            auto in = mode_inputs;
+            in.push_back({"PYNZXMS", mode});
+            in.push_back({"PJFBZ00", direction});
+            calls.push_back([=] { return refund_step("SP_SF_PAY_YNZFQR", refund_order, in); });
+        }
+    }
+    calls.push_back([=] { return refund_step("SP_SF_PAY_YNZFQR", "NOSUCH", mode_inputs); });
+    calls.push_back([=] {
+        return refund_step("SP_SF_PAY_YNVMTK", refund_order,
+                           {{"PCZY000", 1001.0},
+                            {"PCZYXM0", "收费员张三"},
+                            {"PZFFS00", 24.0},
+                            {"PZFFSMC", "微信扫码"}});
+    });
+    calls.push_back([=] { return refund_step("SP_SF_PAY_YNVMTK", "NOSUCH", {}); });
+    for (const char* procedure : {"SP_SF_PAY_YNZFHG", "SP_ZY_PAY_YNZFHG"}) {
+        calls.push_back([=] {
+            return refund_step(procedure, refund_order, {{"PMZZYBZ", "0"}, {"PJFBZ00", "1"}});
+        });
+        calls.push_back([=] { return refund_step(procedure, "NOSUCH", {}); });
+    }
+
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const Call call = calls[i]();
+        SCOPED_TRACE("call " + std::to_string(i) + ": " + call.procedure);
+        const std::vector<std::string> expected = run(sqlite_, call);
+        EXPECT_EQ(run(pg_, call), expected);
+        EXPECT_NE(expected.front(), "failed");
+    }
+    for (const char* name : {"BM_ZFRZ00", "BM_ZFRZMX", "SF_POSLSZ", "SF_BRZHXX", "ZY_YJJZH0",
+                             "BM_YJJLS0", "ZY_BRXXB0"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(table(pg_, name), table(sqlite_, name));
+    }
+    // What the sequence made, so that both cannot be wrong together.
+    EXPECT_EQ(select(pg_, "select ZHYE00 from SF_BRZHXX where BRID00=100001"), (Rows{{"69.5"}}));
+    EXPECT_EQ(select(pg_, "select count(*) from BM_ZFRZMX where DDLSH0=:o", {{"o", paid_order}}),
+              (Rows{{"10"}}));
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+# The pg suite (CTest label "pg"): the hisdb conformance suite, the reference
+# HIS and the payment exports against a real PostgreSQL server. The server is
+# named by PAXTIDE_PG_URL (scripts/pg-server.sh starts a private one); without
+# a reachable server every test reports itself skipped. Each test works in a
+# fresh database cloned from a template. Included from tests/CMakeLists.txt.
+if(NOT TARGET PkgConfig::PQ)
+  pkg_check_modules(PQ REQUIRED IMPORTED_TARGET libpq)
+endif()
+add_library(pg_test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/pg_server.cpp)
+target_include_directories(pg_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(pg_test_support PUBLIC refhis hisdb GTest::gtest PkgConfig::PQ
+                      PRIVATE pax_warnings)
+
+add_executable(pg_tests
+  ${CMAKE_CURRENT_LIST_DIR}/pg_hisdb_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pg_reference_his_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../unit/hisdb_conformance_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../unit/query_test.cpp
+)
+target_include_directories(pg_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../unit)
+target_link_libraries(pg_tests PRIVATE pg_test_support hisdb_cpp GTest::gmock GTest::gtest_main
+                      pax_warnings)
+# A skipped test prints "[  SKIPPED ]"; CTest then shows it as skipped, not
+# passed.
+gtest_discover_tests(pg_tests DISCOVERY_MODE PRE_TEST
+                     PROPERTIES LABELS pg SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
+# The payment exports against the server: the flow tests' cashier's day (the
+# library loaded by file name, fake vendor libraries) on a PostgreSQL
+# reference HIS.
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../flows/platform_client_fixture.h)
+  add_executable(pg_export_tests ${CMAKE_CURRENT_LIST_DIR}/pg_exports_test.cpp)
+  target_include_directories(pg_export_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../flows
+                             ${CMAKE_CURRENT_LIST_DIR}/../peers)
+  target_link_libraries(pg_export_tests PRIVATE pg_test_support hisdesk_exports refhis pax_ui
+                        pax_common ${CMAKE_DL_LIBS} Threads::Threads GTest::gtest_main
+                        pax_warnings)
+  target_compile_definitions(pg_export_tests PRIVATE
+                             PAXTIDE_LIBRARY="$<TARGET_FILE:Paxtide>"
+                             FAKE_VENDOR_DIR="$<TARGET_FILE_DIR:Paxtide>")
+  add_dependencies(pg_export_tests Paxtide)
+  if(TARGET fake_vendors)
+    add_dependencies(pg_export_tests fake_vendors)
+  endif()
+  gtest_discover_tests(pg_export_tests DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS pg SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endif()
