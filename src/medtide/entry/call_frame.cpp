@@ -5,55 +5,16 @@
 #include <cstring>
 #include <exception>
 
+#include "common/call_guard.h"
 #include "common/gbk.h"
 #include "medtide/adapters/ybjk_log.h"
 #include "medtide/entry/insurance_context.h"
-#include "ui/prompts.h"
-#include "ui/renderer.h"
+#include "ui/host_window_scope.h"
 
 namespace medtide {
 namespace {
 
 std::atomic<bool> g_call_running{false};
-
-// Held for the length of one call; a second call finds it taken.
-class CallGuard {
-  public:
-    CallGuard() : owned_(!g_call_running.exchange(true)) {}
-    ~CallGuard() {
-        if (owned_) g_call_running.store(false);
-    }
-    CallGuard(const CallGuard&) = delete;
-    CallGuard& operator=(const CallGuard&) = delete;
-    explicit operator bool() const { return owned_; }
-
-  private:
-    bool owned_;
-};
-
-// For the length of a call the library's windows belong to the host's window,
-// and what an unattended renderer answers on its own goes to the insurance
-// log; both are put back afterwards, for a call nested in one of the payment
-// library.
-class HostWindowScope {
-  public:
-    explicit HostWindowScope(MED_HWND window)
-        : previous_window_(ui::owner_window()),
-          previous_sink_(ui::set_message_sink(
-              [](const std::string& line) { WriteYBJKLog(line, TJkxx.Log_Title, "Y"); })) {
-        ui::set_owner_window(window);
-    }
-    ~HostWindowScope() {
-        ui::set_message_sink(std::move(previous_sink_));
-        ui::set_owner_window(previous_window_);
-    }
-    HostWindowScope(const HostWindowScope&) = delete;
-    HostWindowScope& operator=(const HostWindowScope&) = delete;
-
-  private:
-    std::uintptr_t previous_window_;
-    ui::MessageSink previous_sink_;
-};
 
 void note_escaped(const char* name, std::string_view what) {
     WriteYBJKLog(std::string(name) + "调用异常:" + std::string(what), "", "Y");
@@ -74,11 +35,15 @@ std::string host_text_in(MED_HOSTTEXT text) {
 int32_t run_export(const ExportFrame& frame, const std::function<int32_t()>& body) {
     try {
         for (const PresetOutput& preset : frame.outputs) preset.out.write(preset.initial);
-        CallGuard guard;
+        common::CallGuard guard(g_call_running);
         // The context belongs to the call already running: leave it alone.
         if (!guard) return frame.failure_result;
         try {
-            HostWindowScope window(frame.window);
+            // The call's windows belong to the host's; what an unattended
+            // renderer answers on its own goes to this library's log.
+            ui::HostWindowScope window(frame.window, [](const std::string& line) {
+                WriteYBJKLog(line, TJkxx.Log_Title, "Y");
+            });
             return body();
         } catch (const std::exception& e) {
             note_escaped(frame.name, e.what());

@@ -6,65 +6,27 @@
 #include <exception>
 #include <memory>
 
+#include "common/call_guard.h"
 #include "common/gbk.h"
 #include "paxtide/entry/pay_log.h"
 #include "paxtide/entry/transaction_context.h"
-#include "ui/prompts.h"
-#include "ui/renderer.h"
+#include "ui/host_window_scope.h"
 
 namespace paxtide {
 namespace {
 
 std::atomic<bool> g_call_running{false};
 
-// Held for the length of one call; a second call finds it taken.
-class CallGuard {
-public:
-    CallGuard() : owned_(!g_call_running.exchange(true)) {}
-    ~CallGuard() {
-        if (owned_) g_call_running.store(false);
-    }
-    CallGuard(const CallGuard&) = delete;
-    CallGuard& operator=(const CallGuard&) = delete;
-    explicit operator bool() const { return owned_; }
-
-private:
-    bool owned_;
-};
-
-// For the length of a call, the library's windows belong to the host's window,
-// and what an unattended renderer answers on its own goes to the payment log.
-class HostWindowScope {
-public:
-    explicit HostWindowScope(PAX_HWND window)
-        : previous_window_(ui::owner_window()),
-          previous_sink_(ui::set_message_sink(
-              [](const std::string& line) { WriteNonTaxLog(line, TJyxx.Log_Title); })) {
-        ui::set_owner_window(window);
-    }
-    ~HostWindowScope() {
-        ui::set_message_sink(std::move(previous_sink_));
-        ui::set_owner_window(previous_window_);
-    }
-    HostWindowScope(const HostWindowScope&) = delete;
-    HostWindowScope& operator=(const HostWindowScope&) = delete;
-
-private:
-    std::uintptr_t previous_window_;
-    ui::MessageSink previous_sink_;
-};
-
 // Destroys the host object and clears the global on every way out.
 class HostObjectScope {
-public:
-    explicit HostObjectScope(hisdb* database)
-        : object_(std::make_unique<TFrmPayMain>(database)) {
+  public:
+    explicit HostObjectScope(hisdb* database) : object_(std::make_unique<TFrmPayMain>(database)) {
         FrmPayMain = object_.get();
     }
     ~HostObjectScope() { FrmPayMain = nullptr; }
     TFrmPayMain& object() { return *object_; }
 
-private:
+  private:
     std::unique_ptr<TFrmPayMain> object_;
 };
 
@@ -77,13 +39,17 @@ void write_presets(const ExportFrame& frame) {
 int32_t run_export(const ExportFrame& frame, const std::function<int32_t(TFrmPayMain&)>& body) {
     try {
         write_presets(frame);
-        CallGuard guard;
+        common::CallGuard guard(g_call_running);
         // The context belongs to the call already running: leave it alone.
         if (!guard) return -1;
 
         int32_t result = frame.failure_result;
         try {
-            HostWindowScope window(frame.window);
+            // The call's windows belong to the host's; what an unattended
+            // renderer answers on its own goes to this library's log.
+            ui::HostWindowScope window(frame.window, [](const std::string& line) {
+                WriteNonTaxLog(line, TJyxx.Log_Title);
+            });
             HostObjectScope host(frame.database);
             result = body(host.object());
         } catch (const std::exception& e) {
