@@ -9,6 +9,9 @@ target_sources(paxtide_core PRIVATE
   channels/yjpay_channel.cpp
   channels/state_tables.cpp
   channels/jkzldmf_transport.cpp
+  channels/jkzldmf_channel.cpp
+  channels/jkzldmf_channel_parts.cpp
+  channels/jkzldmf_channel_orders.cpp
   channels/yl_client.cpp
   channels/soap_client.cpp
   channels/vendor_pay_object.cpp

@@ -1,5 +1,6 @@
 #include "paxtide/channels/jkzldmf_transport.h"
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "common/text_helpers.h"
@@ -44,7 +45,11 @@ platform::HttpResponse post_form(std::string_view url, const std::vector<std::st
         if (!body.empty()) body += '&';
         body += platform::url_encode(key) + "=" + platform::url_encode(value);
     }
-    platform::HttpRequest request{.url = std::string(url), .method = "POST", .body = body};
+    platform::HttpRequest request{.url = std::string(url),
+                                  .method = "POST",
+                                  .body = body,
+                                  .timeout_ms = jkzldmf_timeout_ms(),
+                                  .ca_file = jkzldmf_ca_file()};
     request.headers.emplace_back("Content-Type",
                                  "application/x-www-form-urlencoded; charset=UTF-8");
     if (!token.empty()) request.headers.emplace_back("Access_Token", token);
@@ -97,6 +102,26 @@ void Exe_JKZLDMF_IdHTTP_Post(std::string_view AUrlStr, const std::vector<std::st
     AOutStr = response.body;
 }
 
+void Exe_JKZLDMF_Service(std::string_view AUrlStr, std::string& AOutStr) {
+    const platform::HttpResponse response = platform::http_send({.url = std::string(AUrlStr),
+                                                                 .timeout_ms = jkzldmf_timeout_ms(),
+                                                                 .ca_file = jkzldmf_ca_file()});
+    AOutStr = response.ok ? response.body : response.error;
+}
+
+std::string jkzldmf_ca_file() {
+    const char* file = std::getenv("PAXTIDE_CA_FILE");
+    return file != nullptr ? std::string(file) : std::string();
+}
+
+long jkzldmf_timeout_ms() {
+    const char* setting = std::getenv("PAXTIDE_JKZLDMF_TIMEOUT_MS");
+    if (setting == nullptr) return 30000;
+    char* end = nullptr;
+    const long value = std::strtol(setting, &end, 10);
+    return end != setting && *end == '\0' && value > 0 ? value : 30000;
+}
+
 void Get_JKZLDMF_AccessToken(std::string& AAccessToken) {
     AAccessToken.clear();
     if (TJyxx.JKZLXTKJK != "Y") return;
@@ -120,9 +145,16 @@ void Get_JKZLDMF_AccessToken(std::string& AAccessToken) {
     if (!response.ok) {
         host_message_box("获取AccessToken信息异常:" + response.error, "获取Token错误");
     } else {
-        log("获取AccessToken接口返回JSON串:" + response.body);
+        std::string logged = response.body;
         try {
             const auto reply = nlohmann::json::parse(response.body);
+            if (reply.is_object() && reply.contains("access_token")) {
+                // The token opens the refund gateway: it is not kept in the
+                // log's copy of the reply.
+                auto masked = reply;
+                masked["access_token"] = "******";
+                logged = masked.dump();
+            }
             const auto code = reply.find("code");
             if (code != reply.end() && code->is_number_integer() && code->get<int>() == 0) {
                 const auto token = reply.find("access_token");
@@ -133,6 +165,7 @@ void Get_JKZLDMF_AccessToken(std::string& AAccessToken) {
         } catch (const nlohmann::json::exception&) {
             // No token in a reply that is not the gateway's JSON.
         }
+        log("获取AccessToken接口返回JSON串:" + logged);
     }
     log("--------------------------------------获取AccessToken信息.结束----------------------------"
         "------");

@@ -7,6 +7,32 @@
 
 namespace paxtide::forms {
 
+// JKZLDMF payment or refund (methods other than 24 and 25), stand-alone
+// query and cancellation.
+inline constexpr std::string_view JKZL_XML =
+    "<Resp><TotalFee></TotalFee><TransactionId></TransactionId><RespCode>10000</RespCode>"
+    "<TradeType>MICROPAY</TradeType><CargeType></CargeType><PayTime></PayTime><OrderId></OrderId>"
+    "<HisOrderId></HisOrderId><RespMessage>模拟支付成功</RespMessage></Resp>";
+// JKZLDMF payment of methods 24 and 25: with a platform and a channel serial.
+inline constexpr std::string_view JKZL_XML_WXZFB =
+    "<Resp><TotalFee></TotalFee><TransactionId>健康之路_渠道流水号</TransactionId>"
+    "<RespCode>10000</RespCode><TradeType>MICROPAY</TradeType><CargeType></CargeType>"
+    "<PayTime></PayTime><OrderId>健康之路_平台流水号</OrderId><HisOrderId></HisOrderId>"
+    "<RespMessage>模拟支付成功</RespMessage></Resp>";
+// JKZLDMF payment with PAY_Virtual_Error.
+inline constexpr std::string_view JKZL_XML_Error =
+    "<Resp><TotalFee></TotalFee><TransactionId></TransactionId><RespCode>-10000</RespCode>"
+    "<TradeType>MICROPAY</TradeType><CargeType></CargeType><PayTime></PayTime><OrderId></OrderId>"
+    "<HisOrderId></HisOrderId>"
+    "<RespMessage>系统异常|err_code_des:当前使用此业务的用户较多，请稍后再试。</RespMessage></"
+    "Resp>";
+// JKZLDMF refund query with PAY_Virtual_Query.
+inline constexpr std::string_view JKZL_XML_JYCX_TK_error =
+    "<Resp><TotalFee></TotalFee><TransactionId></TransactionId><RespCode>999999</RespCode>"
+    "<TradeType>MICROPAY</TradeType><CargeType></CargeType><PayTime></PayTime><OrderId></OrderId>"
+    "<HisOrderId></HisOrderId><RespMessage>订单查询交易失败</RespMessage>"
+    "<OrderState>789</OrderState></Resp>";
+
 // JKZLDMF order queries: refund (OrderState 1) and payment (TradeResult 1).
 inline constexpr std::string_view JKZL_XML_JYCX_TK =
     "<Resp><TotalFee></TotalFee><TransactionId></TransactionId><RespCode>10000</RespCode>"
