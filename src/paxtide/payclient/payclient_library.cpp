@@ -16,6 +16,10 @@
 #include "platform/library.h"
 #include "ui/prompts.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace paxtide {
 namespace {
 
@@ -26,12 +30,23 @@ using PayTrans = int32_t(PAX_CALL*)(const char* request, char* reply);
 // would find a client that was never set up. The holders are never
 // destroyed: releasing a library while this one is being unloaded is not
 // safe (and on Windows not allowed), and the process end releases it anyway.
+//
+// A host may unload this library before the process ends, taking the static
+// pointer to a holder with it; a leak checker is told that the holder (and the
+// client it keeps) are meant to live on.
+std::unique_ptr<platform::Library>* new_process_holder() {
+    auto* holder = new std::unique_ptr<platform::Library>();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_ignore_object(holder);
+#endif
+    return holder;
+}
 std::unique_ptr<platform::Library>& kept_setup_client() {
-    static auto* client = new std::unique_ptr<platform::Library>();
+    static auto* client = new_process_holder();
     return *client;
 }
 std::unique_ptr<platform::Library>& kept_service_client() {
-    static auto* client = new std::unique_ptr<platform::Library>();
+    static auto* client = new_process_holder();
     return *client;
 }
 
