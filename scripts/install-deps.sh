@@ -8,6 +8,9 @@ packages=(
   libsqlite3-dev libpq-dev libcurl4-openssl-dev libinih-dev nlohmann-json3-dev
   libpugixml-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The Qt dialogs (src/ui/ui-qt) and a CJK font, without which every
+  # Chinese caption is a row of boxes.
+  qtbase5-dev fonts-wqy-microhei
 )
 
 as_root() {

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "ui/headless_renderer.h"
+#include "ui/renderer_choice.h"
 
 namespace ui {
 namespace {
@@ -34,7 +34,7 @@ std::vector<ModalResult> offered_answers(Buttons b) {
 
 Renderer& renderer() {
     Renderer* r = installed.load(std::memory_order_acquire);
-    return r != nullptr ? *r : unattended_renderer();
+    return r != nullptr ? *r : default_renderer();
 }
 
 Renderer* set_renderer(Renderer* r) {
