@@ -11,6 +11,8 @@ packages=(
   # The Qt dialogs (src/ui/ui-qt) and a CJK font, without which every
   # Chinese caption is a row of boxes.
   qtbase5-dev fonts-wqy-microhei
+  # Dialogs over a host window on X11, tested under a virtual X server.
+  xvfb xauth libx11-dev
 )
 
 as_root() {

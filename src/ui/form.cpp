@@ -19,7 +19,16 @@ void collect_texts(const Container& c, std::map<std::string, std::string>& out) 
 }  // namespace
 
 Form::Form(std::string name) : Container(std::move(name)) {}
-Form::~Form() = default;
+Form::~Form() {
+    // A renderer must not keep showing (and ticking) a form that is gone.
+    if (modeless_shown()) {
+        try {
+            close_modeless();
+        } catch (...) {
+            // Nothing can be reported from a destructor; the form is gone.
+        }
+    }
+}
 
 ModalResult Form::ShowModal() {
     if (in_modal_loop_) throw Error("form " + name() + " is already being shown");
@@ -31,8 +40,40 @@ ModalResult Form::ShowModal() {
         ~LeaveLoop() { form.in_modal_loop_ = false; }
     } leave{*this};
     modal_result_ = renderer().run_modal(*this);
-    if (TranscriptEntry* e = transcript().find(transcript_entry_)) e->answer = modal_result_;
+    if (TranscriptEntry* e = transcript().find(transcript_entry_)) {
+        e->answer = modal_result_;
+        e->closed = true;
+    }
     return modal_result_;
+}
+
+void Form::show_modeless() {
+    if (modeless_shown()) return;
+    if (in_modal_loop_) throw Error("form " + name() + " is already being shown modally");
+    modal_result_ = mrNone;
+    transcript_entry_ = 0;
+    Renderer& r = renderer();
+    showing_modeless_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{showing_modeless_};
+    modeless_handle_ = r.show_modeless(*this);
+    modeless_renderer_ = &r;
+}
+
+void Form::close_modeless() {
+    if (!modeless_shown()) return;
+    Renderer* r = modeless_renderer_;
+    const ModelessHandle handle = modeless_handle_;
+    modeless_gone();
+    r->close_modeless(handle);
+}
+
+void Form::modeless_gone() {
+    modeless_renderer_ = nullptr;
+    modeless_handle_ = 0;
+    if (TranscriptEntry* e = transcript().find(transcript_entry_)) e->closed = true;
 }
 
 void Form::Close() {
@@ -76,6 +117,7 @@ void Form::notify_shown() {
     e.form = name();
     e.caption = caption;
     e.window = parent_window != 0 ? parent_window : owner_window();
+    e.modeless = showing_modeless_;
     collect_texts(*this, e.texts);
     transcript_entry_ = transcript().add(std::move(e));
 }

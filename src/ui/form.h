@@ -17,6 +17,7 @@
 #include "ui/control.h"
 #include "ui/error.h"
 #include "ui/modal_result.h"
+#include "ui/renderer.h"
 
 namespace ui {
 
@@ -65,6 +66,15 @@ class PAX_UI_API Form : public Container {
     void set_modal_result(ModalResult r) { modal_result_ = r; }
     bool in_modal_loop() const { return in_modal_loop_; }
 
+    // Shows the form without blocking, through the renderer in use, and
+    // returns once it is on the screen; it stays up until close_modeless or
+    // the form's destruction, ticking whenever ui::pump() or a modal loop
+    // runs. Showing it again while it is up does nothing.
+    void show_modeless();
+    // Takes it down through the renderer that showed it.
+    void close_modeless();
+    bool modeless_shown() const { return modeless_renderer_ != nullptr; }
+
     Timer& add_timer(std::string name, int interval_ms, bool enabled);
     const std::vector<std::unique_ptr<Timer>>& timers() const { return timers_; }
 
@@ -88,6 +98,9 @@ class PAX_UI_API Form : public Container {
     // result goes back to mrNone and false is returned), otherwise OnClose.
     void notify_shown();
     bool accept_close();
+    // For a renderer that takes a modeless form down on its own (it is
+    // going away): the form is no longer shown.
+    void modeless_gone();
 
   private:
     friend class Container;
@@ -99,6 +112,11 @@ class PAX_UI_API Form : public Container {
     bool in_modal_loop_ = false;
     Control* active_control_ = nullptr;
     std::uint64_t transcript_entry_ = 0;
+    // Set while show_modeless asks the renderer, so that the transcript
+    // entry notify_shown makes says how the form was shown.
+    bool showing_modeless_ = false;
+    Renderer* modeless_renderer_ = nullptr;
+    ModelessHandle modeless_handle_ = 0;
     std::vector<std::unique_ptr<Timer>> timers_;
     std::unordered_map<std::string, Component*> names_;
 };

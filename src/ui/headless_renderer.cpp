@@ -1,5 +1,6 @@
 #include "ui/headless_renderer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ui/error.h"
@@ -21,7 +22,10 @@ HeadlessRenderer::HeadlessRenderer(LoopClock& clock, ScriptedOperator* op)
     if (clock.is_virtual()) limit_ = kVirtualLimitMs;
 }
 
-HeadlessRenderer::~HeadlessRenderer() = default;
+HeadlessRenderer::~HeadlessRenderer() {
+    // Forms still shown would otherwise come back to a renderer that is gone.
+    for (auto& [handle, form] : modeless_) form->modeless_gone();
+}
 
 ModalResult HeadlessRenderer::run_modal(Form& form) {
     open_.push_back(&form);
@@ -31,8 +35,7 @@ ModalResult HeadlessRenderer::run_modal(Form& form) {
         HeadlessRenderer& r;
         Form& f;
         ~Leave() {
-            for (const auto& t : f.timers()) r.slots_.erase(t.get());
-            if (r.op_ != nullptr) r.op_->form_closed(f);
+            r.forget(f);
             r.open_.pop_back();
         }
     } leave{*this, form};
@@ -46,10 +49,12 @@ ModalResult HeadlessRenderer::run_modal(Form& form) {
 
         sync_timers();
         std::int64_t timer_due = 0;
-        Timer* timer = next_timer(timer_due);
+        Timer* timer = next_timer(ticking_forms(), timer_due);
+        std::int64_t modal_due = 0;
+        const bool modal_timer = next_timer(open_, modal_due) != nullptr;
         const std::optional<std::int64_t> step_due =
             op_ != nullptr ? op_->next_due(form) : std::nullopt;
-        if (timer == nullptr && !step_due) {
+        if (!modal_timer && !step_due) {
             const std::string why = "no timer is running and no scripted step is left";
             if (clock_.is_virtual()) stuck(form, why);
             close_unattended(form, why);
@@ -70,13 +75,104 @@ ModalResult HeadlessRenderer::run_modal(Form& form) {
         } else {
             fire(*timer);
         }
-        for (Form* f : open_) f->realign();
+        for (Form* f : ticking_forms()) f->realign();
     }
+}
+
+std::vector<Form*> HeadlessRenderer::ticking_forms() const {
+    std::vector<Form*> forms = modeless_forms();
+    forms.insert(forms.end(), open_.begin(), open_.end());
+    return forms;
+}
+
+std::vector<Form*> HeadlessRenderer::modeless_forms() const {
+    std::vector<Form*> forms;
+    for (const auto& [handle, form] : modeless_) forms.push_back(form);
+    return forms;
+}
+
+void HeadlessRenderer::forget(Form& form) {
+    for (const auto& t : form.timers()) slots_.erase(t.get());
+    if (op_ != nullptr) op_->form_closed(form);
+}
+
+ModelessHandle HeadlessRenderer::show_modeless(Form& form) {
+    const ModelessHandle handle = ++last_handle_;
+    modeless_.emplace_back(handle, &form);
+    try {
+        form.notify_shown();
+    } catch (...) {
+        close_modeless(handle);
+        throw;
+    }
+    // Its timers count from now, as a window's do from when it is shown.
+    sync_timers();
+    if (op_ != nullptr) op_->form_shown(form, clock_.now_ms());
+    return handle;
+}
+
+void HeadlessRenderer::wait(std::int64_t ms) {
+    // Notices tick on the way, each at its own time.
+    const std::int64_t until = clock_.now_ms() + ms;
+    for (;;) {
+        pump();
+        const std::int64_t now = clock_.now_ms();
+        if (now >= until) return;
+        clock_.wait_until(std::min(until, now + 100));
+    }
+}
+
+void HeadlessRenderer::pump() {
+    // What is due now is delivered once; a timer that falls due again while
+    // this runs waits for the next pump, as window messages wait for the
+    // next look at the queue.
+    std::vector<const Timer*> fired;
+    for (;;) {
+        sync_timers();
+        const std::int64_t now = clock_.now_ms();
+        Form* step_form = nullptr;
+        for (const auto& [handle, form] : modeless_) {
+            const auto due = op_ != nullptr ? op_->next_due(*form) : std::nullopt;
+            if (due && *due <= now) {
+                step_form = form;
+                break;
+            }
+        }
+        std::vector<Form*> forms = modeless_forms();
+        Timer* timer = nullptr;
+        std::int64_t due = 0;
+        for (Form* f : forms) {
+            for (const auto& t : f->timers()) {
+                const TimerSlot& s = slots_[t.get()];
+                if (!s.armed || s.running || s.due > now) continue;
+                if (std::find(fired.begin(), fired.end(), t.get()) != fired.end()) continue;
+                if (timer == nullptr || s.due < due) timer = t.get(), due = s.due;
+            }
+        }
+        if (timer != nullptr) {
+            fired.push_back(timer);
+            fire(*timer);
+        } else if (step_form != nullptr) {
+            op_->run_next(*step_form);
+        } else {
+            break;
+        }
+        for (Form* f : modeless_forms()) f->realign();
+    }
+}
+
+void HeadlessRenderer::close_modeless(ModelessHandle handle) {
+    const auto it = std::find_if(modeless_.begin(), modeless_.end(),
+                                 [handle](const auto& m) { return m.first == handle; });
+    if (it == modeless_.end()) return;
+    Form& form = *it->second;
+    modeless_.erase(it);
+    forget(form);
 }
 
 void HeadlessRenderer::sync_timers() {
     const std::int64_t now = clock_.now_ms();
-    for (Form* f : open_) {
+    for (Form* f : ticking_forms()) {
         for (const auto& t : f->timers()) {
             TimerSlot& s = slots_[t.get()];
             if (!t->enabled() || t->interval() <= 0) {
@@ -90,9 +186,9 @@ void HeadlessRenderer::sync_timers() {
     }
 }
 
-Timer* HeadlessRenderer::next_timer(std::int64_t& due) {
+Timer* HeadlessRenderer::next_timer(const std::vector<Form*>& forms, std::int64_t& due) {
     Timer* best = nullptr;
-    for (Form* f : open_) {
+    for (Form* f : forms) {
         for (const auto& t : f->timers()) {
             const TimerSlot& s = slots_[t.get()];
             if (!s.armed || s.running) continue;

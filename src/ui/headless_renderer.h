@@ -18,11 +18,18 @@
 //
 // Message boxes, questions and file dialogs take no time: the operator's
 // answer when it has one, else the default answer (file dialogs: cancel).
+//
+// Forms shown without blocking appear in the transcript at once and their
+// timers tick on the same beat: in pump(), which delivers what is due by the
+// clock's present time and waits for nothing, and in any modal loop, where
+// they sit beneath the modal forms. Only the modal forms' own timers and
+// steps count as something that can close a modal form.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ui/api.h"
@@ -43,6 +50,10 @@ class PAX_UI_API HeadlessRenderer final : public Renderer {
     ModalResult run_modal(Form& form) override;
     MessageReply show_message(const MessageRequest& request) override;
     FileDialogReply show_file_dialog(const FileDialogRequest& request) override;
+    ModelessHandle show_modeless(Form& form) override;
+    void pump() override;
+    void wait(std::int64_t ms) override;
+    void close_modeless(ModelessHandle handle) override;
 
     // The longest a form may stay open, in loop-clock milliseconds, or none.
     void set_time_limit(std::optional<std::int64_t> ms) { limit_ = ms; }
@@ -50,6 +61,8 @@ class PAX_UI_API HeadlessRenderer final : public Renderer {
     ScriptedOperator* scripted_operator() const { return op_; }
     // The forms being shown, the front one last.
     const std::vector<Form*>& open_forms() const { return open_; }
+    // The forms shown without blocking, in the order they were shown.
+    std::vector<Form*> modeless_forms() const;
 
   private:
     struct TimerSlot {
@@ -59,8 +72,11 @@ class PAX_UI_API HeadlessRenderer final : public Renderer {
         std::int64_t due = 0;       // when it fires next
         std::int64_t boundary = 0;  // the period boundary that firing belongs to
     };
+    // The forms whose timers tick: the modeless ones beneath the modal stack.
+    std::vector<Form*> ticking_forms() const;
     void sync_timers();
-    Timer* next_timer(std::int64_t& due);
+    Timer* next_timer(const std::vector<Form*>& forms, std::int64_t& due);
+    void forget(Form& form);
     void fire(Timer& timer);
     void close_unattended(Form& form, const std::string& why);
     [[noreturn]] void stuck(Form& form, const std::string& why);
@@ -69,6 +85,8 @@ class PAX_UI_API HeadlessRenderer final : public Renderer {
     ScriptedOperator* op_;
     std::optional<std::int64_t> limit_;
     std::vector<Form*> open_;
+    std::vector<std::pair<ModelessHandle, Form*>> modeless_;
+    ModelessHandle last_handle_ = 0;
     std::map<const Timer*, TimerSlot> slots_;
 };
 

@@ -1,6 +1,8 @@
 #include "ui/renderer.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "ui/renderer_choice.h"
 
@@ -39,6 +41,23 @@ Renderer& renderer() {
 
 Renderer* set_renderer(Renderer* r) {
     return installed.exchange(r, std::memory_order_acq_rel);
+}
+
+void pump() {
+    renderer().pump();
+}
+
+void wait_ms(std::int64_t ms) {
+    renderer().wait(ms);
+}
+
+void Renderer::wait(std::int64_t ms) {
+    // Pumping while the time passes keeps a notice's counter moving.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 void set_owner_window(std::uintptr_t window) {

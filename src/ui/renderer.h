@@ -58,6 +58,10 @@ struct FileDialogReply {
     AnswerSource source = AnswerSource::user;
 };
 
+// A form shown without blocking, as the renderer that showed it knows it;
+// 0 is no form.
+using ModelessHandle = std::uint64_t;
+
 class PAX_UI_API Renderer {
   public:
     virtual ~Renderer();
@@ -69,6 +73,20 @@ class PAX_UI_API Renderer {
     virtual ModalResult run_modal(Form& form) = 0;
     virtual MessageReply show_message(const MessageRequest& request) = 0;
     virtual FileDialogReply show_file_dialog(const FileDialogRequest& request) = 0;
+
+    // Shows the form without blocking and returns at once, the form on the
+    // screen (painted) and form.notify_shown() called. The form stays up,
+    // its timers running whenever pump() or a modal loop processes events,
+    // until close_modeless; the caller keeps the form alive until then.
+    virtual ModelessHandle show_modeless(Form& form) = 0;
+    // Processes what is pending (timers due, input, repaints) and returns;
+    // a caller busy on the GUI thread calls it to keep its notices alive.
+    virtual void pump() = 0;
+    // Takes the form down; an unknown or already closed handle is ignored.
+    virtual void close_modeless(ModelessHandle handle) = 0;
+    // Lets `ms` milliseconds pass on the renderer's time, keeping notices
+    // alive; a renderer on a virtual clock passes them at once.
+    virtual void wait(std::int64_t ms);
 };
 
 // The renderer in use.
@@ -77,6 +95,12 @@ PAX_UI_API Renderer& renderer();
 // goes back to the built-in unattended one. Returns the one installed before
 // (nullptr for the built-in one), so a scope can put it back.
 PAX_UI_API Renderer* set_renderer(Renderer* r);
+
+// renderer().pump(): lets the forms shown without blocking repaint and tick.
+PAX_UI_API void pump();
+// renderer().wait(ms): a pause the cashier sees as such (a terminal settling
+// after sign-in), on the renderer's time.
+PAX_UI_API void wait_ms(std::int64_t ms);
 
 // The host's main window (an X11 window id on Linux, an HWND on Windows),
 // over which renderers place their dialogs. 0 when the host gave none.

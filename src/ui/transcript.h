@@ -33,7 +33,10 @@ struct TranscriptEntry {
     ModalResult answer = mrNone;
     AnswerSource source = AnswerSource::user;
     std::uintptr_t window = 0;  // the window it was shown over
-    std::uint64_t id = 0;       // given by Transcript::add, unique in the process
+    // Forms: shown without blocking (Form::show_modeless), and taken down.
+    bool modeless = false;
+    bool closed = false;
+    std::uint64_t id = 0;  // given by Transcript::add, unique in the process
 };
 
 // Keeps the most recent entries only (a host may run for weeks unattended):

@@ -1,7 +1,8 @@
 // The payment library's polling form and waiting form under the Qt renderer,
 // in real time, against the same script under the headless renderer; and the
 // screenshot mode: every form rendered to PNG (QWidget::grab) for people to
-// look at, in ${build}/screenshots.
+// look at, in ${build}/artifacts/screenshots (which CI keeps), or in the
+// folder PAX_SCREENSHOT_DIR names (docs/screenshots, to refresh those).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "paxtide/channels/pay_interface.h"
 #include "paxtide/entry/transaction_context.h"
 #include "paxtide/forms/ahlean_waiting_form.h"
+#include "paxtide/forms/plain_waiting_form.h"
 #include "paxtide/forms/polling_form.h"
 #include "qt_fixture.h"
 #include "ui/prompts.h"
@@ -198,7 +200,8 @@ TEST_F(QtPaymentForms, WaitingFormRunsThePaymentAndClosesWhenItEnds) {
 
 // Not a check of pixels: the pictures are for people (CI keeps them).
 TEST_F(QtPaymentForms, ScreenshotsOfEveryForm) {
-    const fs::path dir = SCREENSHOT_DIR;
+    const char* chosen = std::getenv("PAX_SCREENSHOT_DIR");
+    const fs::path dir = chosen != nullptr && *chosen != '\0' ? chosen : SCREENSHOT_DIR;
     fs::create_directories(dir);
     std::vector<fs::path> written;
     auto shoot = [&](const char* file) {
@@ -248,6 +251,19 @@ TEST_F(QtPaymentForms, ScreenshotsOfEveryForm) {
         TFrm_ShowWaiting_new form;
         form.FPayInterface = channel;
         form.ShowModalAndWait();
+    }
+
+    // The plain notice is not modal: it is on the screen once Show returns.
+    {
+        paxtide::forms::TFrm_ShowWaiting notice;
+        notice.Show();
+        QWidget* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("TFrm_ShowWaiting") && w->isVisible()) shown = w;
+        }
+        EXPECT_NE(shown, nullptr) << "the notice is not on the screen";
+        if (shown != nullptr) shoot("TFrm_ShowWaiting.png")(*shown);
+        notice.Hide();
     }
 
     EXPECT_THAT(driver().remaining(), IsEmpty());

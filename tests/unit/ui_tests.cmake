@@ -11,3 +11,4 @@ add_executable(ui_tests
   ${CMAKE_CURRENT_LIST_DIR}/dialogs_test.cpp)
 target_link_libraries(ui_tests PRIVATE pax_dialogs pax_ui GTest::gtest_main GTest::gmock pax_warnings)
 gtest_discover_tests(ui_tests DISCOVERY_MODE PRE_TEST)
+include(${CMAKE_CURRENT_LIST_DIR}/../ui/modeless_tests.cmake)

@@ -21,16 +21,19 @@ TFrm_ShowWaiting::TFrm_ShowWaiting()
 }
 
 void TFrm_ShowWaiting::Show() {
+    if (showing_) return;
     visible = true;
-    showing_ = true;
     Timer1.set_enabled(true);
-    notify_shown();
+    show_modeless();
+    showing_ = true;
 }
 
 void TFrm_ShowWaiting::Hide() {
+    if (!showing_) return;
     Timer1.set_enabled(false);
     visible = false;
     showing_ = false;
+    close_modeless();
 }
 
 void TFrm_ShowWaiting::Timer1Timer() {

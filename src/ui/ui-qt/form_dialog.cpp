@@ -21,6 +21,8 @@
 
 #include "ui/error.h"
 #include "ui/input.h"
+#include "ui/prompts.h"
+#include "ui/ui-qt/x11_geometry.h"
 
 namespace ui::qt {
 namespace {
@@ -130,10 +132,11 @@ Qt::WindowFlags window_flags(const Form& f) {
 
 }  // namespace
 
-FormDialog::FormDialog(Form& form, std::uintptr_t owner) : QDialog(nullptr), form_(form) {
+FormDialog::FormDialog(Form& form, std::uintptr_t owner, Mode mode)
+    : QDialog(nullptr), form_(form), mode_(mode) {
     setObjectName(q(form.name()));
     setWindowFlags(window_flags(form));
-    setModal(true);
+    setModal(mode == Mode::modal);
     build(form, this);
     const std::uintptr_t window = form.parent_window != 0 ? form.parent_window : owner;
     if (window != 0 && QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -255,34 +258,69 @@ void FormDialog::watch(QWidget* widget, Control& control) {
     }
 }
 
-ModalResult FormDialog::run() {
-    refresh();
+void FormDialog::place() {
     if (owner_ != nullptr) {
+        // The window manager keeps a transient child above its owner and
+        // takes it along; the hint must be there before the window maps.
         winId();
         if (QWindow* handle = windowHandle()) handle->setTransientParent(owner_.get());
-        const QRect g = owner_->geometry();
+        // Qt does not track a foreign window's geometry; the X server knows.
+        const QRect g = x11_window_rect(owner_->winId()).value_or(owner_->geometry());
         if (g.isValid()) move(g.center() - rect().center());
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
+}
+
+ModalResult FormDialog::run() {
+    refresh();
+    place();
     exec();
     for (auto& [timer, state] : timers_) state.timer->stop();
     if (failure_) std::rethrow_exception(failure_);
     return form_.modal_result();
 }
 
+void FormDialog::show_modeless() {
+    refresh();
+    place();
+    show();
+    // The caller goes on with blocking work right after this: the notice
+    // must be on the screen, painted, before control returns.
+    repaint();
+    QCoreApplication::processEvents();
+    if (failure_) std::rethrow_exception(failure_);
+    handed_over_ = true;
+}
+
 void FormDialog::deliver(const std::function<void()>& action) {
     if (closing_) return;
+    ++delivering_;
     try {
         action();
     } catch (const RefusedAction&) {
         // Out of the user's reach (a hidden or disabled control): nothing happens.
+    } catch (const std::exception& e) {
+        --delivering_;
+        fail(std::current_exception(), e.what());
+        return;
     } catch (...) {
-        failure_ = std::current_exception();
-        finish(mrNone);
+        --delivering_;
+        fail(std::current_exception(), "unknown exception");
         return;
     }
+    --delivering_;
     refresh();
+}
+
+void FormDialog::fail(std::exception_ptr failure, const char* what) {
+    failure_ = std::move(failure);
+    // A modeless dialog's caller has moved on; only the log can hear of it.
+    if (mode_ == Mode::modeless && handed_over_) {
+        report_to_sink("form " + form_.name() + " [" + form_.caption + "] closed: " + what);
+        failure_ = nullptr;
+    }
+    finish(mrNone);
 }
 
 void FormDialog::refresh() {

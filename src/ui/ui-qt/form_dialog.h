@@ -1,4 +1,4 @@
-// One form of the model shown as a modal QDialog. The widgets only display
+// One form of the model shown as a QDialog, modal or not. The widgets only display
 // the model and pass the user's actions to it through ui::input, the path the
 // scripted operator takes too; after every action the whole form is read
 // again, since the model announces no changes. Each widget carries the name
@@ -22,12 +22,20 @@ namespace ui::qt {
 
 class FormDialog final : public QDialog {
   public:
-    FormDialog(Form& form, std::uintptr_t owner);
+    enum class Mode { modal, modeless };
+
+    FormDialog(Form& form, std::uintptr_t owner, Mode mode = Mode::modal);
     ~FormDialog() override;
 
     // Runs the dialog until the form agrees to close; rethrows what a
     // handler of the form raised.
     ModalResult run();
+    // Shows it without blocking and paints it before returning. What a
+    // handler raises later cannot reach the caller: it is reported to the
+    // sink and the dialog closes.
+    void show_modeless();
+    // True while a user action or timer tick runs on the model.
+    bool delivering() const { return delivering_ > 0; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,8 +63,16 @@ class FormDialog final : public QDialog {
     void fire(Timer& timer);
     bool key_to_model(Control* target, QKeyEvent* key);
     void finish(ModalResult result);
+    // A handler raised: the modal caller gets it back from run().
+    void fail(std::exception_ptr failure, const char* what);
+    // Over the host's window (its transient child), or centred on the screen.
+    void place();
 
     Form& form_;
+    Mode mode_;
+    int delivering_ = 0;
+    // A modeless dialog whose show_modeless has returned.
+    bool handed_over_ = false;
     std::map<Control*, QWidget*> widgets_;
     std::map<QObject*, Control*> controls_;
     std::map<const Timer*, TimerState> timers_;

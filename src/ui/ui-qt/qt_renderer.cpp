@@ -6,18 +6,21 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "ui/headless_renderer.h"
 #include "ui/prompts.h"
 #include "ui/ui-qt/form_dialog.h"
+#include "ui/ui-qt/x11_geometry.h"
 
 namespace ui::qt {
 namespace {
@@ -62,13 +65,17 @@ bool x_display_reachable(std::string& why) {
 
 // The application object for one call: the host's own when it runs one, or
 // one made for the call and torn down after it. Widgets need a QApplication
-// on the thread that calls.
+// on the thread that calls. A form shown without blocking keeps the one made
+// for it (and any call made while it is up shares it) until it is closed.
 class AppScope {
   public:
     AppScope() {
         if (QCoreApplication::instance() == nullptr) {
             if (!x_display_reachable(why_)) return;
-            own_ = std::make_unique<QApplication>(argc_, argv_);
+            own_ = std::make_shared<QApplication>(argc_, argv_);
+            ours_ = own_;
+        } else {
+            own_ = ours_.lock();
         }
         app_ = qobject_cast<QApplication*>(QCoreApplication::instance());
         if (app_ == nullptr) {
@@ -78,13 +85,7 @@ class AppScope {
             app_ = nullptr;
         }
     }
-    ~AppScope() {
-        if (own_ != nullptr) {
-            // Widgets deleted later must go before the application does.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            own_.reset();
-        }
-    }
+    ~AppScope() { release(std::move(own_)); }
     AppScope(const AppScope&) = delete;
     AppScope& operator=(const AppScope&) = delete;
 
@@ -94,12 +95,25 @@ class AppScope {
         report_to_sink("Qt dialogs unavailable for " + std::string(what) + " (" + why_ +
                        "), running unattended");
     }
+    // Our application, for a form that must keep it beyond this call; null
+    // when it is the host's.
+    std::shared_ptr<QApplication> keep() const { return own_; }
+
+    // Drops one hold on our application; the last one tears it down.
+    static void release(std::shared_ptr<QApplication> app) {
+        if (app == nullptr || app.use_count() > 1) return;
+        // Widgets deleted later must go before the application does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+    }
 
   private:
     static inline int argc_ = 1;
     static inline char name_[] = "paxtide";
     static inline char* argv_[] = {name_, nullptr};
-    std::unique_ptr<QApplication> own_;
+    // The application this plug-in made, while anything holds it.
+    static inline std::weak_ptr<QApplication> ours_;
+    std::shared_ptr<QApplication> own_;
     QApplication* app_ = nullptr;
     std::string why_;
 };
@@ -107,15 +121,20 @@ class AppScope {
 // Puts a top-level dialog over the host window, or in the middle of the screen.
 std::unique_ptr<QWindow> place(QWidget& dialog, std::uintptr_t owner) {
     std::unique_ptr<QWindow> parent;
+    std::optional<QRect> area;
     if (owner != 0 && QGuiApplication::platformName() == QLatin1String("xcb")) {
         parent.reset(QWindow::fromWinId(static_cast<WId>(owner)));
         dialog.winId();
         if (parent != nullptr && dialog.windowHandle() != nullptr) {
             dialog.windowHandle()->setTransientParent(parent.get());
         }
+        area = x11_window_rect(owner);
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+    }
+    if (area && area->isValid()) {
         dialog.adjustSize();
-        dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+        dialog.move(area->center() - dialog.rect().center());
     }
     return parent;
 }
@@ -213,6 +232,73 @@ MessageReply QtRenderer::show_message(const MessageRequest& request) {
         }
     }
     return reply;
+}
+
+QtRenderer::QtRenderer() = default;
+QtRenderer::~QtRenderer() = default;
+
+struct QtRenderer::Modeless {
+    // Set when the form runs unattended instead (no usable display): the
+    // headless renderer's handle.
+    ModelessHandle headless = 0;
+    std::shared_ptr<QApplication> app;
+    QPointer<FormDialog> dialog;
+};
+
+ModelessHandle QtRenderer::show_modeless(Form& form) {
+    auto entry = std::make_unique<Modeless>();
+    {
+        AppScope app;
+        if (!app.usable()) {
+            app.report_fallback("form " + form.name());
+            entry->headless = unattended_renderer().show_modeless(form);
+        } else {
+            entry->app = app.keep();
+            auto dialog =
+                std::make_unique<FormDialog>(form, owner_window(), FormDialog::Mode::modeless);
+            dialog->show_modeless();
+            entry->dialog = dialog.release();
+        }
+    }
+    const ModelessHandle handle = ++last_handle_;
+    modeless_.emplace(handle, std::move(entry));
+    return handle;
+}
+
+void QtRenderer::pump() {
+    for (const auto& [handle, entry] : modeless_) {
+        if (entry->headless != 0) {
+            // Its handlers may close forms: the map is not looked at again.
+            unattended_renderer().pump();
+            break;
+        }
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread()) return;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void QtRenderer::close_modeless(ModelessHandle handle) {
+    const auto it = modeless_.find(handle);
+    if (it == modeless_.end()) return;
+    std::unique_ptr<Modeless> entry = std::move(it->second);
+    modeless_.erase(it);
+    if (entry->headless != 0) {
+        unattended_renderer().close_modeless(entry->headless);
+        return;
+    }
+    if (FormDialog* dialog = entry->dialog) {
+        dialog->hide();
+        // Closed from one of its own handlers (a timer taking its notice
+        // down): deleted once that handler has returned.
+        if (dialog->delivering()) {
+            dialog->deleteLater();
+        } else {
+            delete dialog;
+        }
+    }
+    AppScope::release(std::move(entry->app));
 }
 
 FileDialogReply QtRenderer::show_file_dialog(const FileDialogRequest& request) {
