@@ -13,6 +13,9 @@ packages=(
   qtbase5-dev fonts-wqy-microhei
   # Dialogs over a host window on X11, tested under a virtual X server.
   xvfb xauth libx11-dev
+  # The fuzz targets (scripts/fuzz.sh): clang with its libFuzzer and
+  # sanitizer runtimes.
+  clang libclang-rt-14-dev
 )
 
 as_root() {

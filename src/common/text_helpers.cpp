@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/gbk.h"
+#include "common/json_nesting.h"
 #include "common/number_text.h"
 
 namespace text {
@@ -122,6 +123,9 @@ std::string ReturnIndexEh(std::string_view Str, std::string_view separator, int 
 }
 
 std::string Get_SuperJson_values(std::string_view AJsonStr, std::string_view AJsonBM) {
+    // A value is printed back as text, which a reply nested past any real
+    // one would turn into a stack overflow.
+    if (!json_nesting_within(AJsonStr)) return {};
     try {
         const nlohmann::json doc = nlohmann::json::parse(AJsonStr, nullptr, false);
         if (doc.is_discarded() || !doc.is_object()) return {};
@@ -148,6 +152,22 @@ std::string Get_SuperJson_values(std::string_view AJsonStr, std::string_view AJs
         // A document the parser accepts but cannot render: same as no value.
         return {};
     }
+}
+
+std::string UpperCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+std::string LowerCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
 }
 
 }  // namespace text

@@ -35,7 +35,12 @@ std::string setElementValueFromXML(std::string_view AXmlStr, std::string_view AN
 std::string ReturnIndexEh(std::string_view Str, std::string_view separator, int IndexStr);
 
 // Text form of the top-level member AJsonBM of a JSON object, trimmed; empty
-// when absent or when the text is not JSON.
+// when absent, when the text is not JSON or when it nests deeper than any
+// reply does (json_nesting.h).
 std::string Get_SuperJson_values(std::string_view AJsonStr, std::string_view AJsonBM);
+
+// ASCII letters changed in case; every other byte (GBK text included) kept.
+std::string UpperCase(std::string_view s);
+std::string LowerCase(std::string_view s);
 
 }  // namespace text

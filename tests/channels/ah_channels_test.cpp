@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "channel_fixture.h"
 #include "paxtide/channels/ahlean_channel.h"
+#include "paxtide/channels/ahlean_reply.h"
 #include "paxtide/channels/ahunion_channel.h"
 #include "paxtide/channels/host_thread.h"
 
@@ -60,6 +63,20 @@ TEST_F(AhLean, PipeReplyFieldsGoToTheReturnedRowsInOrder) {
     EXPECT_TRUE(pay("AL0002"));
     EXPECT_EQ(returned("AL0002", "RetMsg"), "");
     EXPECT_EQ(returned("AL0002", "TradeTime"), "");
+}
+
+TEST(AhLeanReply, FieldsAreCountedFromTheFrame) {
+    const std::string reply = "#*|0000|ok|WX|*#";
+    struct Case {
+        int k;
+        const char* field;
+    };
+    // The last field number used to overflow when turned into a count from 1.
+    const Case cases[] = {{0, "#*"}, {1, "0000"}, {2, "ok"},    {4, "*#"},
+                          {5, ""},   {-1, ""},    {INT_MAX, ""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(channels::ahlean::field(reply, c.k), c.field) << c.k;
+    }
 }
 
 TEST_F(AhLean, FailuresAndEmptyReplies) {

@@ -306,6 +306,25 @@ TEST_F(Jkzl, RefundThroughTheGatewayCarriesItsToken) {
     EXPECT_THAT(log(), HasSubstr("获取AccessToken接口返回JSON串:"));
 }
 
+// A token reply nested far past any real one used to be copied and printed
+// back level by level until the stack overflowed; now it is no JSON.
+TEST_F(Jkzl, TokenReplyNestedPastAnyRealOneGivesNoToken) {
+    TJyxx.JFBZ00 = "1";
+    TJyxx.JKZLXTKJK = "Y";
+    TJyxx.orgCode = "app1, secret1 ,org1";
+    TJyxx.serveraddr_tk = peer_.url("/gw");
+    const std::string nested = std::string(200000, '[') + std::string(200000, ']');
+    peer_.reply("POST /gw/refund/refund/getToken.do",
+                R"({"code":0,"access_token":"TOKEN-7Q","x":)" + nested + "}");
+    peer_.reply("POST /gw/refund/wsgw/order/orderApi/OrderIsCancel/call.do", resp("10000"));
+    jk_order("JKTK11");
+    pay("JKTK11");
+    const auto refunds = posts_to("POST /gw/refund/wsgw/order/orderApi/OrderIsCancel/call.do");
+    ASSERT_EQ(refunds.size(), 1u);
+    EXPECT_EQ(refunds[0].access_token, "");
+    EXPECT_THAT(log(), HasSubstr("获取AccessToken接口返回JSON串:"));
+}
+
 TEST_F(Jkzl, NothingIsSentWithoutTheDispatchersConsent) {
     TJyxx.JKZXZTBZ = "N";
     jk_order("JK0020");

@@ -116,6 +116,8 @@ TEST_F(YjPay, EachReplyTakesItsPath) {
         const char* code;
         const char* message;
     };
+    // Far deeper than any reply: reading it used to overflow the stack.
+    const std::string nested = std::string(200000, '[') + std::string(200000, ']');
     const std::vector<Case> cases = {
         {"entity as JSON text",
          R"({"errorcode":"0000","entity":"{\"status\":2,\"payOrderId\":\"P1\"}"})", true, "2",
@@ -129,6 +131,16 @@ TEST_F(YjPay, EachReplyTakesItsPath) {
         {"status not a number", R"({"errorcode":"0000","entity":{"status":"paid"}})", false, "0000",
          "交款"},
         {"unknown status", status_reply(3), false, "", "交款"},
+        // Numbers beyond int are no status, not one cut down to int.
+        {"status beyond int", R"({"errorcode":"0000","entity":{"status":4294967298}})", false,
+         "0000", "交款"},
+        {"status far beyond int", R"({"errorcode":"0000","entity":{"status":1e300}})", false,
+         "0000", "交款"},
+        {"nested past any reply",
+         R"({"errorcode":"0000","entity":{"status":2,"x":)" + nested + "}}", false, "", "交款"},
+        {"entity text nested past any reply",
+         R"({"errorcode":"0000","entity":"{\"status\":2,\"x\":)" + nested + R"(}"})", false, "0000",
+         "交款"},
     };
     auto yj = vendor();
     int n = 0;

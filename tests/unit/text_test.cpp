@@ -8,6 +8,7 @@
 
 #include "common/bounded_text.h"
 #include "common/gbk.h"
+#include "common/json_nesting.h"
 #include "common/number_text.h"
 #include "common/text_helpers.h"
 #include "common/utf8.h"
@@ -356,6 +357,40 @@ TEST(TextHelpers, JsonMemberAsText) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::Get_SuperJson_values(c.json, c.member), c.expected) << c.json;
+    }
+}
+
+// A reply nested far past any real one: printing its value back recursed
+// once per level and overflowed the stack of the host's thread.
+TEST(TextHelpers, JsonNestedPastAnyReplyHasNoValues) {
+    const std::size_t depth = 200000;
+    const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+    EXPECT_EQ(text::Get_SuperJson_values(R"({"respCode":)" + nested + "}", "respCode"), "");
+    // Brackets inside strings are text, not nesting.
+    const std::string quoted = "\"" + std::string(depth, '[') + "\"";
+    EXPECT_EQ(
+        text::Get_SuperJson_values(R"({"respMsg":)" + quoted + R"(,"respCode":"0"})", "respCode"),
+        "0");
+}
+
+TEST(TextHelpers, JsonNestingIsMeasuredOutsideStrings) {
+    struct Case {
+        std::string json;
+        bool within;
+    };
+    const std::string deepest = std::string(128, '[') + std::string(128, ']');
+    const Case cases[] = {
+        {"", true},
+        {R"({"a":[1,{"b":2}]})", true},
+        {deepest, true},
+        {"[" + deepest + "]", false},
+        {"{\"x\":\"" + std::string(500, '{') + "\"}", true},
+        {"{\"x\":\"\\\"" + std::string(500, '{') + "\"}", true},
+        {"]]]]" + deepest, true},
+        {"{\"x\":\"\\\\\"," + std::string(200, '['), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::json_nesting_within(c.json), c.within) << c.json.substr(0, 40);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/gbk.h"
 #include "common/text_helpers.h"
+#include "paxtide/channels/ahlean_reply.h"
 #include "paxtide/channels/host_thread.h"
 #include "paxtide/entry/payment_log.h"
 #include "paxtide/entry/transaction_context.h"
@@ -18,12 +19,6 @@ namespace {
 
 constexpr std::string_view kSucceeded = "0000";
 constexpr std::string_view kPreset = "0001";
-
-// Field k of a pipe reply: field 0 is the frame "#*", field 1 the status,
-// field 2 the message; a field the reply does not have is empty.
-std::string field(const std::string& reply, int k) {
-    return text::ReturnIndexEh(reply, "|", k + 1);
-}
 
 }  // namespace
 
@@ -107,12 +102,12 @@ bool TAhLeanPay::settle(bool /*refund*/, const std::string& reply, text::Counted
     if (text::Trim(reply).empty()) {
         FMessage = "支付接口返回报文为空!";
     } else {
-        const std::string code = text::Trim(field(reply, 1));
-        if (!code.empty()) status = code;
-        FMessage = text::Trim(field(reply, 2));
+        const ahlean::Reply r = ahlean::read_reply(reply);
+        status = r.status;
+        FMessage = r.message;
         int k = 1;
         for (const FieldRow& row : order_rows(*FQuery00, FDDLSH0)) {
-            if (is_returned(row)) store_returned(row, text::Trim(field(reply, k++)));
+            if (is_returned(row)) store_returned(row, text::Trim(ahlean::field(reply, k++)));
         }
     }
     Ferrorcode = status;

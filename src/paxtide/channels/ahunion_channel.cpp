@@ -4,10 +4,12 @@
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "common/gbk.h"
 #include "common/text_helpers.h"
+#include "paxtide/channels/ahunion_reply.h"
 #include "paxtide/channels/host_thread.h"
 #include "paxtide/entry/payment_log.h"
 #include "paxtide/entry/transaction_context.h"
@@ -19,13 +21,8 @@ namespace {
 constexpr std::string_view kSucceeded = "00";
 constexpr std::string_view kPreset = "99";
 
-// The terminal's message: status in characters 1-2, its text in 45-84.
-std::string status_of(const std::string& reply) {
-    return text::gbk_copy(reply, 1, 2);
-}
-std::string message_of(const std::string& reply) {
-    return text::Trim(text::gbk_copy(reply, 45, 40));
-}
+using ahunion::message_of;
+using ahunion::status_of;
 
 }  // namespace
 
@@ -105,13 +102,16 @@ bool TAhUnionPay::settle(bool /*refund*/, const std::string& reply, text::Counte
         status = status_of(reply);
         if (status != kSucceeded) FMessage = message_of(reply);
         // The returned fields follow each other from character 1 on, each
-        // as wide as its row says; a short reply leaves the later ones empty.
-        std::ptrdiff_t at = 1;
-        for (const FieldRow& row : order_rows(*FQuery00, FDDLSH0)) {
+        // as wide as its row says.
+        std::vector<FieldRow> returned;
+        std::vector<int> widths;
+        for (FieldRow& row : order_rows(*FQuery00, FDDLSH0)) {
             if (row.FSLX00 != "1") continue;
-            store_returned(row, text::Trim(text::gbk_copy(reply, at, row.BWCD00)));
-            at += row.BWCD00;
+            widths.push_back(row.BWCD00);
+            returned.push_back(std::move(row));
         }
+        const std::vector<std::string> values = ahunion::fields(reply, widths);
+        for (std::size_t i = 0; i < returned.size(); ++i) store_returned(returned[i], values[i]);
     }
     Ferrorcode = status;
     PReCode = status;

@@ -5,6 +5,7 @@
 #include "common/gbk.h"
 #include "common/number_text.h"
 #include "common/text_helpers.h"
+#include "paxtide/channels/btpay_reply.h"
 #include "paxtide/channels/host_thread.h"
 #include "paxtide/channels/refund_steps.h"
 #include "paxtide/entry/payment_log.h"
@@ -17,19 +18,6 @@ namespace {
 
 constexpr std::string_view kCannotCreate = "无法调用支付系统,请检查是否注册了支付系统dll";
 constexpr std::string_view kCallFailed = "调用支付系统失败,请联系管理员！";
-
-// A payment's reply names its elements differently from a refund's.
-struct Tags {
-    const char* code;
-    const char* trade_no;
-    const char* message;
-};
-constexpr Tags kRefundTags{"code", "outTradeRefundNo", "msg"};
-constexpr Tags kPayTags{"PayCode", "HisTradeNo", "FailMsg"};
-
-const Tags& tags(bool refund) {
-    return refund ? kRefundTags : kPayTags;
-}
 
 }  // namespace
 
@@ -95,13 +83,13 @@ bool TBTPay::settle(bool refund, const std::string& reply, text::Counted& PReCod
         Ferrorcode = "99999";
         FMessage = "拜特支付接口返回报文为空!";
     } else {
-        const Tags& t = tags(refund);
-        Ferrorcode = text::getElementValueFromXML(reply, t.code);
-        FMessage = text::getElementValueFromXML(reply, t.message);
-        status = int_or(Ferrorcode, 0);
+        const btpay::Reply r = btpay::read_reply(reply, refund);
+        Ferrorcode = r.code;
+        FMessage = r.message;
+        status = r.status;
         for (const FieldRow& row : order_rows(*FQuery00, FDDLSH0)) {
             if (!is_returned(row)) continue;
-            const std::string value = text::getElementValueFromXML(reply, row.ZDBM00);
+            const std::string value = btpay::reply_element(reply, row.ZDBM00);
             if (!value.empty()) store_returned(row, value);
         }
     }
@@ -159,7 +147,7 @@ void TBTPay::get_AnalogData(int Status, std::string& result) {
             result.clear();
             return;
     }
-    const Tags& t = tags(TJyxx.JFBZ00 != "0");
+    const btpay::Tags& t = btpay::tags(TJyxx.JFBZ00 != "0");
     const std::string c = t.code;
     const std::string n = t.trade_no;
     const std::string m = t.message;

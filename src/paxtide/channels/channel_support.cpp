@@ -1,6 +1,5 @@
 #include "paxtide/channels/channel_support.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -82,17 +81,6 @@ std::string amount_text(double amount) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.2f", amount);
     return buffer;
-}
-
-int int_or(std::string_view text, int fallback) {
-    const std::string t = text::Trim(text);
-    int value = 0;
-    const char* begin = t.data();
-    const char* end = t.data() + t.size();
-    if (begin != end && *begin == '+') ++begin;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (t.empty() || ec != std::errc() || ptr != end) return fallback;
-    return value;
 }
 
 TFrmPayMain& host_object() {

@@ -10,6 +10,7 @@
 
 #include "common/bounded_text.h"
 #include "db/query.h"
+#include "paxtide/channels/whole_number.h"
 #include "paxtide/entry/pay_main.h"
 
 namespace paxtide::channels {
@@ -54,9 +55,6 @@ std::string simulated_success_flag(double method, std::initializer_list<double> 
 
 // An amount as "0.00" (absolute value when asked).
 std::string amount_text(double amount);
-
-// Whole-number text to int; `fallback` when it is not one.
-int int_or(std::string_view text, int fallback);
 
 // The host object of the running call (its stored-procedure components);
 // throws when there is none.

@@ -1,6 +1,5 @@
 #include "paxtide/channels/jkzldmf_channel_parts.h"
 
-#include <pugixml.hpp>
 #include <utility>
 
 #include "common/gbk.h"
@@ -16,19 +15,6 @@
 
 namespace paxtide::channels::jkzldmf {
 namespace {
-
-// The platform answers with root Resp; anything else (a transport error's
-// text, an HTML error page, another root) is not a reply.
-bool load_reply(pugi::xml_document& doc, const std::string& xml) {
-    if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8)) {
-        return false;
-    }
-    return std::string_view(doc.document_element().name()) == "Resp";
-}
-
-std::string child_text(const pugi::xml_document& doc, std::string_view name) {
-    return text::Trim(doc.document_element().child(std::string(name).c_str()).text().get());
-}
 
 void add_field(std::vector<std::string>& fields, std::string_view description, std::string_view key,
                const std::string& value) {
@@ -57,27 +43,6 @@ std::string refund_charge_type(double method) {
 }
 
 }  // namespace
-
-Reply read_reply(const std::string& xml) {
-    Reply r;
-    pugi::xml_document doc;
-    if (!load_reply(doc, xml)) return r;
-    r.read = true;
-    r.RespCode = child_text(doc, "RespCode");
-    r.RespMessage = child_text(doc, "RespMessage");
-    r.OrderId = child_text(doc, "OrderId");
-    r.TransactionId = child_text(doc, "TransactionId");
-    r.TradeResult = child_text(doc, "TradeResult");
-    r.TradeState = child_text(doc, "TradeState");
-    r.OrderState = child_text(doc, "OrderState");
-    return r;
-}
-
-std::string reply_element(const std::string& xml, std::string_view name) {
-    pugi::xml_document doc;
-    if (name.empty() || !load_reply(doc, xml)) return {};
-    return child_text(doc, name);
-}
 
 bool simulated() {
     return TJyxx.SFMNJH == "Y";

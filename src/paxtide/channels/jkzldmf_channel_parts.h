@@ -9,20 +9,11 @@
 
 #include "common/bounded_text.h"
 #include "db/query.h"
+#include "paxtide/channels/jkzldmf_reply.h"
 
 namespace paxtide::channels::jkzldmf {
 
 inline constexpr std::string_view kChannel = "JKZLPAY";
-
-// The reply elements the channel reads. `read` is false when the reply is
-// not XML with the root Resp (every value is then empty).
-struct Reply {
-    bool read = false;
-    std::string RespCode, RespMessage, OrderId, TransactionId, TradeResult, TradeState, OrderState;
-};
-Reply read_reply(const std::string& xml);
-// One child element of the root Resp, trimmed; empty when unreadable.
-std::string reply_element(const std::string& xml, std::string_view name);
 
 // Clears the caller's outputs and the call's working values, loads the
 // hospital id, decides the simulated interaction and sets the log context.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "common/json_nesting.h"
 #include "common/text_helpers.h"
 #include "paxtide/channels/host_thread.h"
 #include "paxtide/entry/pay_log.h"
@@ -147,7 +148,11 @@ void Get_JKZLDMF_AccessToken(std::string& AAccessToken) {
     } else {
         std::string logged = response.body;
         try {
-            const auto reply = nlohmann::json::parse(response.body);
+            // The reply is copied and printed back: one nested past any real
+            // reply would overflow the stack, so it is read as no JSON.
+            const auto reply = text::json_nesting_within(response.body)
+                                   ? nlohmann::json::parse(response.body)
+                                   : nlohmann::json();
             if (reply.is_object() && reply.contains("access_token")) {
                 // The token opens the refund gateway: it is not kept in the
                 // log's copy of the reply.

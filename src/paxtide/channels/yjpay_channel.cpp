@@ -12,6 +12,7 @@
 #include "paxtide/channels/channel_support.h"
 #include "paxtide/channels/host_thread.h"
 #include "paxtide/channels/refund_steps.h"
+#include "paxtide/channels/yjpay_reply.h"
 #include "paxtide/entry/host_lookups.h"
 #include "paxtide/entry/payment_log.h"
 #include "paxtide/entry/refund_hold.h"
@@ -28,46 +29,7 @@ using json = nlohmann::ordered_json;
 constexpr std::string_view kChannel = "YJPAY";
 constexpr std::string_view kSucceededCode = "0000";
 
-// A reply that is JSON but not of the vendor's shape.
-struct BadReply : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// The text of a member: strings as they are, other values in JSON form, a
-// missing or null member as the empty text.
-std::string member_text(const json& object, std::string_view key) {
-    if (!object.is_object()) return {};
-    const auto it = object.find(std::string(key));
-    if (it == object.end() || it->is_null()) return {};
-    return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
-// The vendor sends the entity either as an object or as JSON text of one.
-json entity_of(const json& reply) {
-    if (!reply.is_object()) throw BadReply("reply is not an object");
-    const auto it = reply.find("entity");
-    if (it == reply.end()) throw BadReply("reply has no entity");
-    json entity = it->is_string() ? json::parse(it->get<std::string>()) : *it;
-    if (!entity.is_object()) throw BadReply("entity is not an object");
-    return entity;
-}
-
-// The integer order status of an entity; anything but a whole number (or the
-// text of one) is not a status.
-int status_of(const json& entity) {
-    const auto it = entity.find("status");
-    if (it == entity.end()) throw BadReply("entity has no status");
-    if (it->is_number_integer()) return it->get<int>();
-    if (it->is_number_float()) {
-        const double d = it->get<double>();
-        if (std::floor(d) == d) return static_cast<int>(d);
-    }
-    if (it->is_string()) {
-        const int value = int_or(it->get<std::string>(), INT32_MIN);
-        if (value != INT32_MIN) return value;
-    }
-    throw BadReply("status is not a number");
-}
+using yjpay::member_text;
 
 std::string compact(const json& message) {
     // The vendor library takes ASCII only: everything else as \u escapes.
@@ -323,31 +285,27 @@ int TYJPay::AnalysisBackJson(const std::string& reply) {
         FMessage = "易家支付接口返回报文为空!";
         return status;
     }
-    json entity;
-    try {
-        const json doc = json::parse(reply);
-        Ferrorcode = member_text(doc, "errorcode");
-        if (Ferrorcode != kSucceededCode) {
-            FMessage = member_text(doc, "message");
-            return status;
-        }
-        entity = entity_of(doc);
-        // A reply that does not name the order (a refund query) keeps the
-        // platform order id the close message needs.
-        if (entity.contains("payOrderId")) {
-            FpayOrderId = member_text(entity, "payOrderId");
-            TJyxx.OrderId = FpayOrderId;
-        }
-        status = status_of(entity);
-        FAllStatus = status;
-        if (status == kStatusFailed) FMessage = "失败";
-        if (status == kStatusWaiting) FMessage = "等待中";
-        if (status == kStatusSucceeded) FMessage = "成功";
-    } catch (const json::exception&) {
-        return status;
-    } catch (const BadReply&) {
+    const yjpay::Reply r = yjpay::read_reply(reply);
+    if (!r.errorcode) return status;
+    Ferrorcode = *r.errorcode;
+    if (Ferrorcode != kSucceededCode) {
+        FMessage = r.message;
         return status;
     }
+    if (!r.entity) return status;
+    const json& entity = *r.entity;
+    // A reply that does not name the order (a refund query) keeps the
+    // platform order id the close message needs.
+    if (r.payOrderId) {
+        FpayOrderId = *r.payOrderId;
+        TJyxx.OrderId = FpayOrderId;
+    }
+    if (!r.status) return status;
+    status = *r.status;
+    FAllStatus = status;
+    if (status == kStatusFailed) FMessage = "失败";
+    if (status == kStatusWaiting) FMessage = "等待中";
+    if (status == kStatusSucceeded) FMessage = "成功";
 
     log_step(".开始.循环解析返回报文----------------------");
     for (const FieldRow& row : order_rows(*FQuery00, FDDLSH0)) {
@@ -383,21 +341,15 @@ int TYJPay::payQuery(std::string_view JFBZ00, int ACXNum, std::vector<std::strin
 
     int result = kStatusWaiting;
     if (!text::Trim(reply).empty()) {
-        try {
-            const json doc = json::parse(reply);
-            const std::string code = member_text(doc, "errorcode");
-            MsgList.push_back("返回结果(errorcode):" + code + "->" + member_text(doc, "message"));
-            if (code == kSucceededCode) {
-                const json entity = entity_of(doc);
+        const yjpay::Reply r = yjpay::read_reply(reply);
+        if (r.errorcode) {
+            MsgList.push_back("返回结果(errorcode):" + *r.errorcode + "->" + r.message);
+            if (*r.errorcode == kSucceededCode && r.entity) {
                 MsgList.push_back("渠道流水号(channelOrder):" +
-                                  member_text(entity, "channelOrder"));
-                MsgList.push_back("支付流水号(payOrderId):" + member_text(entity, "payOrderId"));
-                result = status_of(entity);
+                                  member_text(*r.entity, "channelOrder"));
+                MsgList.push_back("支付流水号(payOrderId):" + member_text(*r.entity, "payOrderId"));
+                result = r.status.value_or(kStatusWaiting);
             }
-        } catch (const json::exception&) {
-            result = kStatusWaiting;
-        } catch (const BadReply&) {
-            result = kStatusWaiting;
         }
     }
     const std::string end = "结束-->循环订单查询:次数[" + n + "]";
@@ -446,7 +398,9 @@ int TYJPay::closeOrder() {
 
 void TYJPay::Save_YJZFLS(std::string_view direction, const std::string& reply) {
     try {
-        const json entity = entity_of(json::parse(reply));
+        const yjpay::Reply r = yjpay::read_reply(reply);
+        if (!r.entity) return;
+        const json& entity = *r.entity;
         const bool refund = direction == "1";
         const std::string SHLSH0 = member_text(entity, refund ? "mchRefundNo" : "mchOrderNo");
         const std::string YWBH00 = member_text(entity, "businessType");

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "common/gbk.h"
+#include "common/json_nesting.h"
 #include "common/net_helpers.h"
 #include "common/text_helpers.h"
 #include "paxtide/channels/jkzldmf_transport.h"
@@ -159,7 +160,9 @@ void TFrmPayWaiting::query_vm(const std::string& n) {
     log_only("解析-->循环订单查询返回报文:次数[" + n + "]");
 
     bool parsed = false;
-    if (!text::Trim(reply).empty()) {
+    // A reply nested past anything a platform sends is not read: copying it
+    // would recurse once per level.
+    if (!text::Trim(reply).empty() && text::json_nesting_within(reply)) {
         try {
             const auto doc = nlohmann::json::parse(reply);
             if (doc.is_object()) {

@@ -79,11 +79,4 @@ std::string Get_JSON(db::Query& AQuery, std::string_view ADDLSH0, double AJKLXBH
     }
 }
 
-PayclientReply parse_payclient_reply(std::string_view reply, int32_t length) {
-    if (length <= 0) return {};
-    const std::string head = text::gbk_cut(reply, static_cast<std::size_t>(length));
-    return {text::Get_SuperJson_values(head, "respCode"),
-            text::Get_SuperJson_values(head, "respMsg")};
-}
-
 }  // namespace paxtide

@@ -1,6 +1,6 @@
 // The texts exchanged with the platform client: the requests built from the
 // context and from an order's payment-log field rows, and the two members of
-// its reply the library reads.
+// its reply the library reads (payclient_reply.h).
 //
 // Requests are compact JSON-shaped texts whose layout the client expects to
 // the character: no blanks, every value a string, values inserted as they
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "db/query.h"
+#include "paxtide/payclient/payclient_reply.h"
 
 namespace paxtide {
 
@@ -25,15 +26,5 @@ std::string payclient_setup_request(std::string_view transType);
 // of the "extra" rows, after which notes stays inside param; or "" when the
 // order has none, and notes follows param). Empty on a database error.
 std::string Get_JSON(db::Query& AQuery, std::string_view ADDLSH0, double AJKLXBH);
-
-struct PayclientReply {
-    std::string respCode;
-    std::string respMsg;
-};
-
-// respCode and respMsg (trimmed texts) of the first `length` characters (GBK
-// bytes) of the reply; both empty when the length is 0 or less or that part
-// is not a JSON object.
-PayclientReply parse_payclient_reply(std::string_view reply, int32_t length);
 
 }  // namespace paxtide
