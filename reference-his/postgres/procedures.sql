@@ -458,3 +458,515 @@ CREATE FUNCTION SP_ZY_PAY_YNZFHG(
 LANGUAGE sql AS $$
   SELECT * FROM refhis_undo_inside_refund(PDDLSH0)
 $$;
+
+-- SP_ZY_PAY_YNZFQR: the inpatient confirmation, the same step on the same
+-- order log as the outpatient one.
+DROP FUNCTION IF EXISTS SP_ZY_PAY_YNZFQR;
+CREATE FUNCTION SP_ZY_PAY_YNZFQR(
+  PDDLSH0 text DEFAULT NULL, PJKLXBH text DEFAULT NULL, PBRID00 text DEFAULT NULL,
+  PZYGHID text DEFAULT NULL, PZYHGHH text DEFAULT NULL, PCZY000 text DEFAULT NULL,
+  PCZYXM0 text DEFAULT NULL, PMZZYBZ text DEFAULT NULL, PJFBZ00 text DEFAULT NULL,
+  PZFFS00 text DEFAULT NULL, PZFFSMC text DEFAULT NULL, PJFJE00 text DEFAULT NULL,
+  PCOMMIT text DEFAULT NULL, PYNZXMS text DEFAULT NULL, PQTBYCS text DEFAULT NULL,
+  OUT PZXZT00 numeric, OUT PERRMSG text)
+LANGUAGE sql AS $$
+  SELECT * FROM SP_SF_PAY_YNZFQR(PDDLSH0, PJKLXBH, PBRID00, PZYGHID, PZYHGHH, PCZY000, PCZYXM0,
+                                 PMZZYBZ, PJFBZ00, PZFFS00, PZFFSMC, PJFJE00, PCOMMIT, PYNZXMS,
+                                 PQTBYCS)
+$$;
+
+-- ---- orders of the vendor channels -----------------------------------------
+
+-- SP_SF_PAY_YNZFRZ (outpatient) and SP_ZY_PAY_YNZFRZ (inpatient): register
+-- an order of the vendor channel PZFQDBM. Creates the order's BM_ZFRZ00
+-- header (channel PZFQDBM, payment detail PZFMXBH) with a new serial (date
+-- and sequence SQ_BM_ZFRZ00_DDLSH0) and its BM_ZFRZMX field rows from the
+-- channel's templates BM_ZFQDMB: those of the order's interface type when
+-- the channel has any, else those of every type (0). A refund (PJFBZ00 '1')
+-- names in PTKDDH0 a payment the hospital confirmed (ZXZTBZ '1'), for no more
+-- than is left of it; a payment never names an earlier order, so naming any
+-- other order asks after it (a query, header JYLXMC '订单查询', any amount,
+-- the payer's code of the order queried when none is given). PJKQQCS is
+-- accepted and not read: the callers never set it. PZXZT00 1 registered, 0
+-- refused (with PERRMSG).
+DROP FUNCTION IF EXISTS SP_SF_PAY_YNZFRZ;
+CREATE FUNCTION SP_SF_PAY_YNZFRZ(
+  PJKLXBH text DEFAULT NULL, PBRID00 text DEFAULT NULL, PZYGHID text DEFAULT NULL,
+  PZYHGHH text DEFAULT NULL, PCZY000 text DEFAULT NULL, PCZYXM0 text DEFAULT NULL,
+  PMZZYBZ text DEFAULT NULL, PJFBZ00 text DEFAULT NULL, PJZDH00 text DEFAULT NULL,
+  PYJDH00 text DEFAULT NULL, PZFFS00 text DEFAULT NULL, PZFFSMC text DEFAULT NULL,
+  PJFJE00 text DEFAULT NULL, PFKTM00 text DEFAULT NULL, PTKDDH0 text DEFAULT NULL,
+  PPJXH00 text DEFAULT NULL, PZDBH00 text DEFAULT NULL, PZFQDBM text DEFAULT NULL,
+  PZPKHYH text DEFAULT NULL, PZPDWMC text DEFAULT NULL, PZPH000 text DEFAULT NULL,
+  PINCS00 text DEFAULT NULL, PZFMXBH text DEFAULT NULL, PCZYKS0 text DEFAULT NULL,
+  PCOMMIT text DEFAULT NULL, PJKQQCS text DEFAULT NULL,
+  OUT PZXZT00 numeric, OUT PDDLSH0 text, OUT PERRMSG text)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_jklxbh numeric := refhis_number(PJKLXBH);
+  v_brid00 numeric := refhis_number(PBRID00);
+  v_zyghid numeric := refhis_number(PZYGHID);
+  v_czy000 numeric := refhis_number(PCZY000);
+  v_czyks0 numeric := refhis_number(PCZYKS0);
+  v_jzdh00 numeric := refhis_number(PJZDH00);
+  v_yjdh00 numeric := refhis_number(PYJDH00);
+  v_zffs00 numeric := refhis_number(PZFFS00);
+  v_jfje00 numeric := refhis_number(PJFJE00);
+  v_zyhghh text := coalesce(refhis_trim(PZYHGHH), '');
+  v_czyxm0 text := coalesce(refhis_trim(PCZYXM0), '');
+  v_mzzybz text := coalesce(refhis_trim(PMZZYBZ), '');
+  v_jfbz00 text := coalesce(refhis_trim(PJFBZ00), '');
+  v_zffsmc text := coalesce(refhis_trim(PZFFSMC), '');
+  v_fktm00 text := coalesce(refhis_trim(PFKTM00), '');
+  v_tkddh0 text := coalesce(refhis_trim(PTKDDH0), '');
+  v_incs00 text := coalesce(refhis_trim(PINCS00), '');
+  v_zfqdbm text := upper(coalesce(refhis_trim(PZFQDBM), ''));
+  v_zfmxbh text := coalesce(refhis_trim(PZFMXBH), '');
+  v_pjxh00 text := coalesce(refhis_trim(PPJXH00), '');
+  v_zdbh00 text := coalesce(refhis_trim(PZDBH00), '');
+  v_zpkhyh text := coalesce(refhis_trim(PZPKHYH), '');
+  v_zpdwmc text := coalesce(refhis_trim(PZPDWMC), '');
+  v_zph000 text := coalesce(refhis_trim(PZPH000), '');
+  v_jklxmc text;
+  v_brxm00 text := '';
+  v_yyid00 text;
+  v_ddlsh0 text;
+  v_sjc000 text;
+  v_query boolean;
+  v_payment text := '';
+  v_type numeric;
+  v_left numeric;
+  n_found boolean := false;
+  n_jfbz00 text;
+  n_zxztbz text;
+  n_tkddh0 text;
+  n_fktm00 text;
+  n_jfje00 numeric;
+BEGIN
+  PZXZT00 := 0;
+  PDDLSH0 := '';
+  SELECT coalesce(refhis_trim(JKLXMC), '') INTO v_jklxmc FROM BM_ZFJKLX WHERE JKLXBH = v_jklxbh;
+  IF NOT FOUND THEN
+    PERRMSG := '接口类型[' || refhis_number_text(v_jklxbh) || ']未定义';
+    RETURN;
+  END IF;
+  IF v_mzzybz NOT IN ('0', '1') THEN
+    PERRMSG := '门诊住院标志[' || v_mzzybz || ']无效';
+    RETURN;
+  END IF;
+  IF v_jfbz00 NOT IN ('0', '1') THEN
+    PERRMSG := '缴费标志[' || v_jfbz00 || ']无效';
+    RETURN;
+  END IF;
+  IF v_brid00 > 0 THEN
+    SELECT coalesce(refhis_trim(BRXM00), '') INTO v_brxm00 FROM BM_BRXXB0 WHERE BRID00 = v_brid00;
+    IF NOT FOUND THEN
+      PERRMSG := '病人信息不存在(BRID00=' || refhis_number_text(v_brid00) || ')';
+      RETURN;
+    END IF;
+  END IF;
+
+  -- The earlier order named, when it is this patient's.
+  IF v_tkddh0 <> '' THEN
+    SELECT coalesce(refhis_trim(JFBZ00), ''), coalesce(refhis_trim(ZXZTBZ), ''),
+           coalesce(refhis_trim(TKDDH0), ''), coalesce(refhis_trim(FKTM00), ''),
+           abs(coalesce(JFJE00, 0))
+      INTO n_jfbz00, n_zxztbz, n_tkddh0, n_fktm00, n_jfje00
+      FROM BM_ZFRZ00 WHERE DDLSH0 = v_tkddh0 AND BRID00 = v_brid00 LIMIT 1;
+    n_found := FOUND;
+  END IF;
+  v_query := v_tkddh0 <> '' AND (v_jfbz00 = '0' OR (n_found AND n_jfbz00 = '1'));
+  IF v_query THEN
+    IF NOT n_found THEN
+      PERRMSG := '查询的原订单[' || v_tkddh0 || ']不存在';
+      RETURN;
+    END IF;
+    v_payment := CASE WHEN n_jfbz00 = '1' THEN n_tkddh0 ELSE v_tkddh0 END;
+    IF v_fktm00 = '' THEN
+      v_fktm00 := n_fktm00;
+    END IF;
+  ELSE
+    IF abs(v_jfje00) < 0.005 THEN
+      PERRMSG := '缴费金额不能为0';
+      RETURN;
+    END IF;
+    IF v_jfbz00 = '1' THEN
+      IF NOT n_found OR n_jfbz00 <> '0' OR n_zxztbz <> '1' THEN
+        PERRMSG := '原支付订单[' || v_tkddh0 || ']不存在或未确认支付成功';
+        RETURN;
+      END IF;
+      v_payment := v_tkddh0;
+      SELECT n_jfje00 - coalesce(sum(abs(JFJE00)), 0) INTO v_left FROM BM_ZFRZ00
+       WHERE TKDDH0 = v_tkddh0 AND JFBZ00 = '1' AND ZXZTBZ = '1';
+      IF abs(v_jfje00) > v_left + 0.005 THEN
+        PERRMSG := '退款金额[' || refhis_amount_text(v_jfje00) || ']超过原订单可退金额[' ||
+                   refhis_amount_text(v_left) || ']';
+        RETURN;
+      END IF;
+    END IF;
+  END IF;
+
+  v_yyid00 := coalesce(refhis_trim(SF_SF_GETYYID00()), '');
+  v_ddlsh0 := to_char(localtimestamp, 'YYYYMMDD') || nextval('SQ_BM_ZFRZ00_DDLSH0');
+  v_sjc000 := to_char(localtimestamp, 'YYYYMMDDHH24MISS');
+  -- The document the order pays: an admission's deposit slip, a new
+  -- outpatient file's payment slip, or the outpatient settlement.
+  INSERT INTO BM_ZFRZ00 (DDLSH0, BRID00, MZZYBZ, JKLXBH, JFBZ00, DJH000, ZFFS00, ZFFSMC, ZFMXBH,
+                         ZFQDBM, JFJE00, ZYGHID, ZYHGHH, CZY000, CZYXM0, JZDH00, YJDH00, FKTM00,
+                         TKDDH0, BZ0000, JYLXMC, ZXZTBZ, CZRQ00)
+  VALUES (v_ddlsh0, v_brid00, v_mzzybz, v_jklxbh, v_jfbz00,
+          CASE WHEN v_mzzybz = '1' THEN v_yjdh00
+               WHEN v_zyhghh = '门诊建档' THEN v_zyghid ELSE v_jzdh00 END,
+          v_zffs00, v_zffsmc, v_zfmxbh, v_zfqdbm, v_jfje00, v_zyghid, v_zyhghh, v_czy000,
+          v_czyxm0, v_jzdh00, v_yjdh00, v_fktm00, v_tkddh0, v_incs00,
+          CASE WHEN v_query THEN '订单查询' ELSE '' END, '0', refhis_now_text());
+
+  v_type := CASE WHEN EXISTS (SELECT 1 FROM BM_ZFQDMB WHERE ZFQDBM = v_zfqdbm
+                                 AND JFBZ00 = v_jfbz00 AND JKLXBH = v_jklxbh)
+                 THEN v_jklxbh ELSE 0 END;
+  INSERT INTO BM_ZFRZMX (DDLSH0, CSLXMC, ZDBM00, ZDSM00, VALUE0, FSLX00, MXID00, XML000)
+  SELECT v_ddlsh0, f.grp, f.key, f.description, f.value, f.direction, f.n,
+         '<' || f.key || '>' || f.value || '</' || f.key || '>'
+    FROM (
+      SELECT refhis_trim(m.CSLXMC) AS grp, refhis_trim(m.ZDBM00) AS key,
+             coalesce(refhis_trim(m.ZDSM00), '') AS description,
+             coalesce(nullif(refhis_trim(m.FSLX00), ''), '0') AS direction,
+             row_number() OVER (PARTITION BY refhis_trim(m.CSLXMC) ORDER BY m.MXID00) AS n,
+             CASE WHEN left(s.source, 1) = '=' THEN substr(s.source, 2)
+                  WHEN left(s.source, 1) = '@' THEN
+                    coalesce((SELECT refhis_trim(x.JKFHZ0) FROM BM_ZFRZMX x
+                               WHERE v_payment <> '' AND x.DDLSH0 = v_payment
+                                 AND x.ZDBM00 = substr(s.source, 2)
+                                 AND coalesce(trim(x.JKFHZ0), '') <> ''
+                               ORDER BY x.MXID00 LIMIT 1), '')
+                  ELSE CASE s.source
+                         WHEN 'DDH000' THEN CASE WHEN v_query THEN v_tkddh0 ELSE v_ddlsh0 END
+                         WHEN 'DDLSH0' THEN v_ddlsh0
+                         WHEN 'TKDDH0' THEN v_tkddh0
+                         WHEN 'JFJE00' THEN refhis_amount_text(v_jfje00)
+                         WHEN 'JEFEN0' THEN refhis_number_text(round(abs(v_jfje00) * 100))
+                         WHEN 'SJC000' THEN v_sjc000
+                         WHEN 'FKTM00' THEN v_fktm00
+                         WHEN 'BRID00' THEN refhis_number_text(v_brid00)
+                         WHEN 'BRXM00' THEN v_brxm00
+                         WHEN 'ZYGHID' THEN refhis_number_text(v_zyghid)
+                         WHEN 'ZYHGHH' THEN v_zyhghh
+                         WHEN 'CZY000' THEN refhis_number_text(v_czy000)
+                         WHEN 'CZYXM0' THEN v_czyxm0
+                         WHEN 'CZYKS0' THEN refhis_number_text(v_czyks0)
+                         WHEN 'ZFFS00' THEN refhis_number_text(v_zffs00)
+                         WHEN 'ZFFSMC' THEN v_zffsmc
+                         WHEN 'ZFQDBM' THEN v_zfqdbm
+                         WHEN 'ZFMXBH' THEN v_zfmxbh
+                         WHEN 'JKLXMC' THEN v_jklxmc
+                         WHEN 'YYID00' THEN v_yyid00
+                         WHEN 'INCS00' THEN v_incs00
+                         WHEN 'JZDH00' THEN refhis_number_text(v_jzdh00)
+                         WHEN 'YJDH00' THEN refhis_number_text(v_yjdh00)
+                         WHEN 'MZZYBZ' THEN v_mzzybz
+                         WHEN 'PJXH00' THEN v_pjxh00
+                         WHEN 'ZDBH00' THEN v_zdbh00
+                         WHEN 'ZPKHYH' THEN v_zpkhyh
+                         WHEN 'ZPDWMC' THEN v_zpdwmc
+                         WHEN 'ZPH000' THEN v_zph000
+                         ELSE '' END END AS value
+        FROM BM_ZFQDMB m
+       CROSS JOIN LATERAL (SELECT coalesce(refhis_trim(m.SJLY00), '') AS source) s
+       WHERE m.ZFQDBM = v_zfqdbm AND m.JFBZ00 = v_jfbz00 AND m.JKLXBH = v_type) f;
+
+  PZXZT00 := 1;
+  PDDLSH0 := v_ddlsh0;
+  PERRMSG := '';
+END $$;
+
+DROP FUNCTION IF EXISTS SP_ZY_PAY_YNZFRZ;
+CREATE FUNCTION SP_ZY_PAY_YNZFRZ(
+  PJKLXBH text DEFAULT NULL, PBRID00 text DEFAULT NULL, PZYGHID text DEFAULT NULL,
+  PZYHGHH text DEFAULT NULL, PCZY000 text DEFAULT NULL, PCZYXM0 text DEFAULT NULL,
+  PMZZYBZ text DEFAULT NULL, PJFBZ00 text DEFAULT NULL, PJZDH00 text DEFAULT NULL,
+  PYJDH00 text DEFAULT NULL, PZFFS00 text DEFAULT NULL, PZFFSMC text DEFAULT NULL,
+  PJFJE00 text DEFAULT NULL, PFKTM00 text DEFAULT NULL, PTKDDH0 text DEFAULT NULL,
+  PPJXH00 text DEFAULT NULL, PZDBH00 text DEFAULT NULL, PZFQDBM text DEFAULT NULL,
+  PZPKHYH text DEFAULT NULL, PZPDWMC text DEFAULT NULL, PZPH000 text DEFAULT NULL,
+  PINCS00 text DEFAULT NULL, PZFMXBH text DEFAULT NULL, PCZYKS0 text DEFAULT NULL,
+  PCOMMIT text DEFAULT NULL, PJKQQCS text DEFAULT NULL,
+  OUT PZXZT00 numeric, OUT PDDLSH0 text, OUT PERRMSG text)
+LANGUAGE sql AS $$
+  SELECT * FROM SP_SF_PAY_YNZFRZ(PJKLXBH, PBRID00, PZYGHID, PZYHGHH, PCZY000, PCZYXM0, PMZZYBZ,
+                                 PJFBZ00, PJZDH00, PYJDH00, PZFFS00, PZFFSMC, PJFJE00, PFKTM00,
+                                 PTKDDH0, PPJXH00, PZDBH00, PZFQDBM, PZPKHYH, PZPDWMC, PZPH000,
+                                 PINCS00, PZFMXBH, PCZYKS0, PCOMMIT, PJKQQCS)
+$$;
+
+-- ---- wristband bedside cards ---------------------------------------------------
+
+-- The admission PZYGHID (of patient PBRID00 when given), or by its number
+-- PZYHGHH when the caller has no id; NULLs when there is none.
+CREATE OR REPLACE FUNCTION refhis_wristband_admission(
+  id text, patient text, number text,
+  OUT ZYID00_ numeric, OUT BRID00_ numeric, OUT ZYH000_ text, OUT discharged boolean)
+LANGUAGE sql AS $$
+  SELECT ZYID00, BRID00, coalesce(refhis_trim(ZYH000), ''), coalesce(trim(CYRQ00), '') <> ''
+    FROM ZY_BRXXB0
+   WHERE ((refhis_number(id) > 0 AND ZYID00 = refhis_number(id))
+          OR (refhis_number(id) <= 0 AND trim(ZYH000) = coalesce(refhis_trim(number), '')))
+     AND (refhis_number(patient) <= 0 OR BRID00 = refhis_number(patient))
+   ORDER BY ZYID00 LIMIT 1
+$$;
+
+CREATE OR REPLACE FUNCTION refhis_no_admission(id text, patient text, number text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT '住院登记信息不存在(ZYID00=' || refhis_number_text(refhis_number(id)) || ',ZYH000=' ||
+         coalesce(refhis_trim(number), '') || ',BRID00=' ||
+         refhis_number_text(refhis_number(patient)) || ')'
+$$;
+
+-- SP_ZY_WDFCTK_JKRZ00: registers a wristband bedside-card order of vendor
+-- PCJBM00 for an admission still in hospital, in ZY_WDFCTK with a new serial
+-- ('WD', date, sequence SQ_ZY_WDFCTK_DDLSH0). PZXZT00 1 registered, 0 refused
+-- (unknown admission, discharged, no vendor).
+DROP FUNCTION IF EXISTS SP_ZY_WDFCTK_JKRZ00;
+CREATE FUNCTION SP_ZY_WDFCTK_JKRZ00(
+  PJKLXBH text DEFAULT NULL, PBRID00 text DEFAULT NULL, PZYGHID text DEFAULT NULL,
+  PZYHGHH text DEFAULT NULL, PCZY000 text DEFAULT NULL, PCZYXM0 text DEFAULT NULL,
+  PCZYKS0 text DEFAULT NULL, PMZZYBZ text DEFAULT NULL, PCJBM00 text DEFAULT NULL,
+  PJKQQCS text DEFAULT NULL, PKCCS00 text DEFAULT NULL, PCOMMIT text DEFAULT NULL,
+  OUT PZXZT00 numeric, OUT PDDLSH0 text, OUT PERRMSG text)
+LANGUAGE plpgsql AS $$
+DECLARE
+  a record;
+BEGIN
+  PZXZT00 := 0;
+  PDDLSH0 := '';
+  SELECT * INTO a FROM refhis_wristband_admission(PZYGHID, PBRID00, PZYHGHH);
+  IF a.ZYID00_ IS NULL THEN
+    PERRMSG := refhis_no_admission(PZYGHID, PBRID00, PZYHGHH);
+    RETURN;
+  END IF;
+  IF a.discharged THEN
+    PERRMSG := '病人已出院(住院号' || a.ZYH000_ || '),不能办理腕带付床头卡';
+    RETURN;
+  END IF;
+  IF coalesce(refhis_trim(PCJBM00), '') = '' THEN
+    PERRMSG := '腕带付厂家编码不能为空';
+    RETURN;
+  END IF;
+  PDDLSH0 := 'WD' || to_char(localtimestamp, 'YYYYMMDD') || nextval('SQ_ZY_WDFCTK_DDLSH0');
+  INSERT INTO ZY_WDFCTK (DDLSH0, ZYID00, ZYH000, BRID00, JKLXBH, MZZYBZ, CJBM00, JKQQCS, KCCS00,
+                         CZY000, CZYXM0, CZYKS0, ZXZTBZ, CZRQ00)
+  VALUES (PDDLSH0, a.ZYID00_, a.ZYH000_, a.BRID00_, refhis_number(PJKLXBH),
+          coalesce(refhis_trim(PMZZYBZ), ''), refhis_trim(PCJBM00),
+          coalesce(refhis_trim(PJKQQCS), ''), coalesce(refhis_trim(PKCCS00), ''),
+          refhis_number(PCZY000), coalesce(refhis_trim(PCZYXM0), ''), refhis_number(PCZYKS0),
+          '0', refhis_now_text());
+  PZXZT00 := 1;
+  PERRMSG := '';
+END $$;
+
+-- SP_ZY_WDFCTK_JKQR00: confirms wristband order PDDLSH0 of the admission
+-- (ZXZTBZ '1'). The vendor may report the same payment twice, so confirming
+-- a confirmed order is answered 1 again. PZXZT00 0 for an unknown order or
+-- one of another admission.
+DROP FUNCTION IF EXISTS SP_ZY_WDFCTK_JKQR00;
+CREATE FUNCTION SP_ZY_WDFCTK_JKQR00(
+  PDDLSH0 text DEFAULT NULL, PJKLXBH text DEFAULT NULL, PBRID00 text DEFAULT NULL,
+  PZYGHID text DEFAULT NULL, PZYHGHH text DEFAULT NULL, PCZY000 text DEFAULT NULL,
+  PCZYXM0 text DEFAULT NULL, PCZYKS0 text DEFAULT NULL, PMZZYBZ text DEFAULT NULL,
+  PCJBM00 text DEFAULT NULL, PJKQQCS text DEFAULT NULL, PKCCS00 text DEFAULT NULL,
+  PCOMMIT text DEFAULT NULL,
+  OUT PZXZT00 numeric, OUT PERRMSG text)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_serial text := coalesce(refhis_trim(PDDLSH0), '');
+  v_admission numeric := refhis_number(PZYGHID);
+  v_ordered numeric;
+BEGIN
+  PZXZT00 := 0;
+  SELECT ZYID00 INTO v_ordered FROM ZY_WDFCTK WHERE DDLSH0 = v_serial;
+  IF v_serial = '' OR NOT FOUND THEN
+    PERRMSG := '腕带付订单[' || v_serial || ']不存在';
+    RETURN;
+  END IF;
+  IF v_admission > 0 AND v_ordered <> v_admission THEN
+    PERRMSG := '腕带付订单[' || v_serial || ']不属于住院ID[' || refhis_number_text(v_admission) ||
+               ']';
+    RETURN;
+  END IF;
+  UPDATE ZY_WDFCTK SET ZXZTBZ = '1' WHERE DDLSH0 = v_serial;
+  PZXZT00 := 1;
+  PERRMSG := '';
+END $$;
+
+-- SP_ZY_SCQROVMWDH: gives the admission (PZYGHID, or PZYHGHH) the number its
+-- QR wristband is printed with, 'WD' and eight digits of the sequence
+-- SQ_ZY_BRWDH0_WDH000, kept in ZY_BRWDH0. An admission that has one keeps it:
+-- a reprinted wristband must still open the bedside card already made for
+-- it. No outputs: an unknown admission is raised.
+DROP FUNCTION IF EXISTS SP_ZY_SCQROVMWDH;
+CREATE FUNCTION SP_ZY_SCQROVMWDH(
+  PZYGHID text DEFAULT NULL, PZYHGHH text DEFAULT NULL, PCZY000 text DEFAULT NULL)
+RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+  a record;
+BEGIN
+  SELECT * INTO a FROM refhis_wristband_admission(PZYGHID, NULL, PZYHGHH);
+  IF a.ZYID00_ IS NULL THEN
+    RAISE EXCEPTION '%', refhis_no_admission(PZYGHID, NULL, PZYHGHH);
+  END IF;
+  IF EXISTS (SELECT 1 FROM ZY_BRWDH0 WHERE ZYID00 = a.ZYID00_) THEN
+    RETURN;
+  END IF;
+  INSERT INTO ZY_BRWDH0 (ZYID00, ZYH000, WDH000, CZY000, CZRQ00)
+  VALUES (a.ZYID00_, a.ZYH000_, 'WD' || lpad(nextval('SQ_ZY_BRWDH0_WDH000')::text, 8, '0'),
+          refhis_number(PCZY000), refhis_now_text());
+END $$;
+
+-- ---- the prepaid platforms' bookings -------------------------------------------
+
+-- A top-up made on a prepaid platform (channel 'TS' TESSEL, 'JK' JKT) or a
+-- recharge of the one-card account (kind 'PT' top-up, 'YC' recharge), booked
+-- on the patient's prepaid account: outpatient (PMZZYBZ '0') SF_BRZHXX, or
+-- inpatient ('1') the deposit account ZY_YJJZH0 of the patient's admission
+-- still in hospital. PINCS00 is amount|platform serial|remark; a platform
+-- serial is booked at most once. PCARDNO must be an active card, of PBRID00
+-- when given. PRECODE '00' booked (PDDLSH0 the journal's trace number); '01'
+-- unknown patient or card, '02' bad amount, '03' no platform serial, '04' not
+-- in hospital, '05' bad side, '06' booked already.
+CREATE OR REPLACE FUNCTION refhis_platform_booking(
+  channel text, kind text, PBRID00 text, PCARDNO text, PCZY000 text, PCZYXM0 text,
+  PMZZYBZ text, PINCS00 text,
+  OUT PZXZT00 numeric, OUT PDDLSH0 text, OUT PRECODE text, OUT PERRMSG text)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_patient numeric := refhis_number(PBRID00);
+  v_card text := coalesce(refhis_trim(PCARDNO), '');
+  v_side text := coalesce(refhis_trim(PMZZYBZ), '');
+  v_transaction text := coalesce(refhis_trim(PINCS00), '');
+  v_amount_text text := coalesce(refhis_trim(split_part(v_transaction, '|', 1)), '');
+  v_amount numeric := refhis_number(split_part(v_transaction, '|', 1));
+  v_serial text := coalesce(refhis_trim(split_part(v_transaction, '|', 2)), '');
+  v_owner numeric;
+  v_type text;
+  v_admission numeric := 0;
+  v_balance numeric;
+BEGIN
+  PZXZT00 := 0;
+  PDDLSH0 := '';
+  IF v_patient > 0 AND NOT EXISTS (SELECT 1 FROM BM_BRXXB0 WHERE BRID00 = v_patient) THEN
+    PRECODE := '01';
+    PERRMSG := '病人信息不存在(BRID00=' || refhis_number_text(v_patient) || ')';
+    RETURN;
+  END IF;
+  SELECT BRID00 INTO v_owner FROM IC_YHXX00
+   WHERE ZT0000 = '1' AND (trim(KMH000) = v_card OR trim(ICKH00) = v_card)
+   ORDER BY BRID00 LIMIT 1;
+  IF v_card = '' OR NOT FOUND THEN
+    PRECODE := '01';
+    PERRMSG := '卡号[' || v_card || ']不存在或已停用';
+    RETURN;
+  END IF;
+  IF v_patient > 0 AND v_owner <> v_patient THEN
+    PRECODE := '01';
+    PERRMSG := '卡号[' || v_card || ']不是病人(BRID00=' || refhis_number_text(v_patient) || ')的卡';
+    RETURN;
+  END IF;
+  IF NOT v_amount > 0 THEN
+    PRECODE := '02';
+    PERRMSG := '充值金额[' || v_amount_text || ']无效';
+    RETURN;
+  END IF;
+  IF v_serial = '' THEN
+    PRECODE := '03';
+    PERRMSG := '平台流水号不能为空';
+    RETURN;
+  END IF;
+  IF v_side = '0' THEN
+    v_type := '01';
+    INSERT INTO SF_BRZHXX (BRID00, ZHYE00, TYJE00) VALUES (v_owner, 0, 0) ON CONFLICT DO NOTHING;
+    SELECT coalesce(ZHYE00, 0) INTO v_balance FROM SF_BRZHXX WHERE BRID00 = v_owner;
+  ELSIF v_side = '1' THEN
+    v_type := '02';
+    SELECT ZYID00 INTO v_admission FROM ZY_BRXXB0
+     WHERE BRID00 = v_owner AND coalesce(trim(CYRQ00), '') = ''
+     ORDER BY ZYID00 DESC LIMIT 1;
+    IF NOT FOUND THEN
+      PRECODE := '04';
+      PERRMSG := '病人没有在院的住院登记,不能充值住院预交金';
+      RETURN;
+    END IF;
+    INSERT INTO ZY_YJJZH0 (ZYID00, BRID00, ZHYE00) VALUES (v_admission, v_owner, 0)
+      ON CONFLICT DO NOTHING;
+    SELECT coalesce(ZHYE00, 0) INTO v_balance FROM ZY_YJJZH0 WHERE ZYID00 = v_admission;
+  ELSE
+    PRECODE := '05';
+    PERRMSG := '门诊住院标志[' || v_side || ']无效';
+    RETURN;
+  END IF;
+  IF EXISTS (SELECT 1 FROM BM_YJJLS0 WHERE JYLX00 = 'CZ' AND WBDDH0 = v_serial) THEN
+    PRECODE := '06';
+    PERRMSG := '平台流水号[' || v_serial || ']已入账';
+    RETURN;
+  END IF;
+
+  v_balance := v_balance + v_amount;
+  IF v_type = '01' THEN
+    UPDATE SF_BRZHXX SET ZHYE00 = v_balance WHERE BRID00 = v_owner;
+  ELSE
+    UPDATE ZY_YJJZH0 SET ZHYE00 = v_balance WHERE ZYID00 = v_admission;
+  END IF;
+  PDDLSH0 := nextval('SQ_BM_YJJLS0_JYLSH0')::text;
+  INSERT INTO BM_YJJLS0 (JYLSH0, JYLX00, ZHLX00, KLX000, KH0000, BRID00, ZYID00, CZLX00, QDLX00,
+                         TKJYLX, JYJE00, ZHYE00, WBDDH0, POSJY0, CZY000, CZYXM0, BZ0000, JYSJ00)
+  VALUES (PDDLSH0, 'CZ', v_type, '', v_card, v_owner, v_admission, kind, channel, '', v_amount,
+          v_balance, v_serial, '', refhis_number_text(refhis_number(PCZY000)),
+          coalesce(refhis_trim(PCZYXM0), ''),
+          coalesce(refhis_trim(split_part(v_transaction, '|', 3)), ''), refhis_now_text());
+  PZXZT00 := 1;
+  PRECODE := '00';
+  PERRMSG := '';
+END $$;
+
+DROP FUNCTION IF EXISTS SP_TESSEL_YJJPTJK;
+CREATE FUNCTION SP_TESSEL_YJJPTJK(
+  PJKLXBH text DEFAULT NULL, PBRID00 text DEFAULT NULL, PCARDNO text DEFAULT NULL,
+  PCZY000 text DEFAULT NULL, PCZYXM0 text DEFAULT NULL, PMZZYBZ text DEFAULT NULL,
+  PINCS00 text DEFAULT NULL, PCOMMIT text DEFAULT NULL,
+  OUT PZXZT00 numeric, OUT PDDLSH0 text, OUT PRECODE text, OUT PERRMSG text)
+LANGUAGE sql AS $$
+  SELECT * FROM refhis_platform_booking('TS', 'PT', PBRID00, PCARDNO, PCZY000, PCZYXM0, PMZZYBZ,
+                                        PINCS00)
+$$;
+
+DROP FUNCTION IF EXISTS SP_TESSEL_YJJYCCZ;
+CREATE FUNCTION SP_TESSEL_YJJYCCZ(
+  PJKLXBH text DEFAULT NULL, PBRID00 text DEFAULT NULL, PCARDNO text DEFAULT NULL,
+  PCZY000 text DEFAULT NULL, PCZYXM0 text DEFAULT NULL, PMZZYBZ text DEFAULT NULL,
+  PINCS00 text DEFAULT NULL, PCOMMIT text DEFAULT NULL,
+  OUT PZXZT00 numeric, OUT PDDLSH0 text, OUT PRECODE text, OUT PERRMSG text)
+LANGUAGE sql AS $$
+  SELECT * FROM refhis_platform_booking('TS', 'YC', PBRID00, PCARDNO, PCZY000, PCZYXM0, PMZZYBZ,
+                                        PINCS00)
+$$;
+
+DROP FUNCTION IF EXISTS SP_JKT_YJJPTJK;
+CREATE FUNCTION SP_JKT_YJJPTJK(
+  PJKLXBH text DEFAULT NULL, PBRID00 text DEFAULT NULL, PCARDNO text DEFAULT NULL,
+  PCZY000 text DEFAULT NULL, PCZYXM0 text DEFAULT NULL, PMZZYBZ text DEFAULT NULL,
+  PINCS00 text DEFAULT NULL, PCOMMIT text DEFAULT NULL,
+  OUT PZXZT00 numeric, OUT PDDLSH0 text, OUT PRECODE text, OUT PERRMSG text)
+LANGUAGE sql AS $$
+  SELECT * FROM refhis_platform_booking('JK', 'PT', PBRID00, PCARDNO, PCZY000, PCZYXM0, PMZZYBZ,
+                                        PINCS00)
+$$;
+
+DROP FUNCTION IF EXISTS SP_JKT_YJJYCCZ;
+CREATE FUNCTION SP_JKT_YJJYCCZ(
+  PJKLXBH text DEFAULT NULL, PBRID00 text DEFAULT NULL, PCARDNO text DEFAULT NULL,
+  PCZY000 text DEFAULT NULL, PCZYXM0 text DEFAULT NULL, PMZZYBZ text DEFAULT NULL,
+  PINCS00 text DEFAULT NULL, PCOMMIT text DEFAULT NULL,
+  OUT PZXZT00 numeric, OUT PDDLSH0 text, OUT PRECODE text, OUT PERRMSG text)
+LANGUAGE sql AS $$
+  SELECT * FROM refhis_platform_booking('JK', 'YC', PBRID00, PCARDNO, PCZY000, PCZYXM0, PMZZYBZ,
+                                        PINCS00)
+$$;

@@ -386,6 +386,68 @@ CREATE TABLE IF NOT EXISTS BM_YJZFLS (
   ZT0000 VARCHAR(1)                  -- state: '2' settled
 );
 
+-- The message fields of the vendor channels: the field rows (BM_ZFRZMX) the
+-- in-hospital registration procedures create for an order of a channel
+-- (ZFQDBM), per direction and interface type. Rows of type 0 serve every
+-- type of the channel and direction; when the channel has rows of the
+-- order's own type, those serve instead, so a type whose message differs
+-- (an order query or cancellation) is described whole. FSLX00 says which way
+-- the field travels: '0' sent, '1' returned, '2' sent and returned. SJLY00
+-- names where the value comes from:
+--   every source of BM_ZFRZMB, and ZFQDBM, ZFMXBH, CZYKS0, PJXH00, ZDBH00,
+--   ZPKHYH, ZPDWMC, ZPH000 (registration inputs);
+--   DDH000  the order the message is about: the order queried for a query,
+--           the new order otherwise;
+--   JEFEN0  the amount in cents, unsigned;
+--   SJC000  the registration time as yyyymmddhhmmss;
+--   '@' key the value the vendor returned for that field (JKFHZ0) of the
+--           payment concerned: the payment refunded, or the one queried (for
+--           a query of a refund, the payment that refund refunds);
+--   '=' followed by a fixed value.
+CREATE TABLE IF NOT EXISTS BM_ZFQDMB (
+  ZFQDBM VARCHAR(20) NOT NULL,    -- channel code
+  JFBZ00 VARCHAR(1) NOT NULL,        -- '0' pay, '1' refund
+  JKLXBH NUMERIC DEFAULT 0 NOT NULL, -- interface type, 0: every type
+  CSLXMC VARCHAR(20) NOT NULL,    -- field group: main, param, extra, entity, xml ...
+  MXID00 INTEGER NOT NULL,        -- order within the group
+  ZDBM00 VARCHAR(60) NOT NULL,    -- field key as spelled in the message
+  ZDSM00 VARCHAR(100),            -- description
+  SJLY00 VARCHAR(100),            -- value source
+  FSLX00 VARCHAR(1) DEFAULT '0'      -- '0' sent, '1' returned, '2' sent and returned
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_BM_ZFQDMB ON BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC,
+                                                          ZDBM00);
+
+-- Wristband bedside-card orders: the inpatient pays at the bedside by
+-- scanning the wristband; the order is registered before the vendor is
+-- called and confirmed once it has answered.
+CREATE TABLE IF NOT EXISTS ZY_WDFCTK (
+  DDLSH0 VARCHAR(50) PRIMARY KEY, -- order serial
+  ZYID00 NUMERIC NOT NULL,        -- admission id
+  ZYH000 VARCHAR(40),             -- admission number
+  BRID00 NUMERIC,
+  JKLXBH NUMERIC,                 -- interface type
+  MZZYBZ VARCHAR(1),
+  CJBM00 VARCHAR(20),             -- wristband vendor (JKZL, YHKJ ...)
+  JKQQCS VARCHAR(4000),           -- request sent to the vendor
+  KCCS00 VARCHAR(4000),           -- extension parameters of the caller
+  CZY000 NUMERIC,
+  CZYXM0 VARCHAR(40),
+  CZYKS0 NUMERIC,
+  ZXZTBZ VARCHAR(1) DEFAULT '0',     -- '0' registered, '1' confirmed
+  CZRQ00 VARCHAR(19)              -- registration time
+);
+
+-- The wristband number printed on an admission's QR wristband, one per
+-- admission.
+CREATE TABLE IF NOT EXISTS ZY_BRWDH0 (
+  ZYID00 NUMERIC PRIMARY KEY,     -- admission id
+  ZYH000 VARCHAR(40),             -- admission number
+  WDH000 VARCHAR(40) NOT NULL,    -- wristband number
+  CZY000 NUMERIC,                 -- operator who generated it
+  CZRQ00 VARCHAR(19)              -- generation time
+);
+
 -- The rows the platform-client payments rely on, added to an existing
 -- database as well (a row the hospital has changed stays as it is).
 -- Interface types of the platform-client payments: new outpatient file,
@@ -428,3 +490,70 @@ INSERT INTO BM_ZFRZMB (JKLXBH, JFBZ00, CSLXMC, MXID00, ZDBM00, ZDSM00, SJLY00) V
 ON CONFLICT DO NOTHING;
 
 CREATE SEQUENCE IF NOT EXISTS SQ_BM_YJJLS0_JYLSH0 START WITH 300001;
+
+-- The order query and cancellation of the vendor channels.
+INSERT INTO BM_ZFJKLX (JKLXBH, JKLXMC, TRANSTYPE) VALUES
+  (10, '订单查询撤销', 'hop.trade.query')
+ON CONFLICT DO NOTHING;
+
+-- Message fields of the JKZLPAY and YJPAY channels. JKZLPAY posts the sent
+-- fields as a form and reads the returned ones from its XML reply; its
+-- transaction query (interface type 4, like the payment it queries) reuses
+-- the payment's fields, and its order query and cancellation (type 10) send
+-- the platform's serial and the operator as well. YJPAY sends a JSON message
+-- of the groups main, param and extra and returns its entity; reqKey, resKey,
+-- mchId and appId are the hospital's merchant settings, to be filled in.
+INSERT INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00, ZDSM00, SJLY00,
+                                 FSLX00) VALUES
+  ('JKZLPAY', '0', 0, 'xml', 1, 'hisOrderId', 'HIS订单流水号', 'DDH000', '0'),
+  ('JKZLPAY', '0', 0, 'xml', 2, 'authCode', '付款条码', 'FKTM00', '0'),
+  ('JKZLPAY', '0', 0, 'xml', 3, 'totalFee', '交易金额', 'JFJE00', '0'),
+  ('JKZLPAY', '0', 0, 'xml', 4, 'subject', '交易名称', 'JKLXMC', '0'),
+  ('JKZLPAY', '0', 0, 'xml', 5, 'operatorId', '操作员ID', 'CZY000', '0'),
+  ('JKZLPAY', '0', 0, 'xml', 6, 'operatorName', '操作员姓名', 'CZYXM0', '0'),
+  ('JKZLPAY', '0', 0, 'xml', 7, 'OrderId', '平台流水号', '', '1'),
+  ('JKZLPAY', '0', 0, 'xml', 8, 'TransactionId', '渠道流水号', '', '1'),
+  ('JKZLPAY', '1', 0, 'xml', 1, 'hisRefundId', 'HIS退款流水号', 'DDH000', '0'),
+  ('JKZLPAY', '1', 0, 'xml', 2, 'orderId', '原平台流水号', '@OrderId', '0'),
+  ('JKZLPAY', '1', 0, 'xml', 3, 'transactionId', '原渠道流水号', '@TransactionId', '0'),
+  ('JKZLPAY', '1', 0, 'xml', 4, 'refundFee', '退款金额', 'JFJE00', '0'),
+  ('JKZLPAY', '1', 0, 'xml', 5, 'operatorId', '操作员ID', 'CZY000', '0'),
+  ('JKZLPAY', '1', 0, 'xml', 6, 'operatorName', '操作员姓名', 'CZYXM0', '0'),
+  ('JKZLPAY', '1', 0, 'xml', 7, 'OrderId', '平台流水号', '', '1'),
+  ('JKZLPAY', '1', 0, 'xml', 8, 'TransactionId', '渠道流水号', '', '1'),
+  ('JKZLPAY', '0', 10, 'xml', 1, 'hisOrderId', 'HIS订单流水号', 'DDH000', '0'),
+  ('JKZLPAY', '0', 10, 'xml', 2, 'authCode', '付款条码', 'FKTM00', '0'),
+  ('JKZLPAY', '0', 10, 'xml', 3, 'orderId', '平台流水号', '@OrderId', '0'),
+  ('JKZLPAY', '0', 10, 'xml', 4, 'operatorId', '操作员ID', 'CZY000', '0'),
+  ('JKZLPAY', '0', 10, 'xml', 5, 'operatorName', '操作员姓名', 'CZYXM0', '0'),
+  ('JKZLPAY', '0', 10, 'xml', 6, 'OrderId', '平台流水号', '', '1'),
+  ('JKZLPAY', '0', 10, 'xml', 7, 'TransactionId', '渠道流水号', '', '1'),
+  ('YJPAY', '0', 0, 'main', 1, 'reqKey', '请求密钥', '=', '0'),
+  ('YJPAY', '0', 0, 'main', 2, 'resKey', '应答密钥', '=', '0'),
+  ('YJPAY', '0', 0, 'main', 3, 'version', '版本号', '=1.0', '0'),
+  ('YJPAY', '0', 0, 'param', 1, 'mchId', '商户号', '=', '0'),
+  ('YJPAY', '0', 0, 'param', 2, 'appId', '应用ID', '=', '0'),
+  ('YJPAY', '0', 0, 'param', 3, 'mchOrderNo', '商户订单号', 'DDH000', '0'),
+  ('YJPAY', '0', 0, 'param', 4, 'amount', '支付金额(分)', 'JEFEN0', '0'),
+  ('YJPAY', '0', 0, 'param', 5, 'authCode', '付款码', 'FKTM00', '0'),
+  ('YJPAY', '0', 0, 'param', 6, 'subject', '交易名称', 'JKLXMC', '0'),
+  ('YJPAY', '0', 0, 'param', 7, 'timeStamp', '时间戳', 'SJC000', '0'),
+  ('YJPAY', '0', 0, 'extra', 1, 'deviceNo', '终端号', 'ZDBH00', '0'),
+  ('YJPAY', '0', 0, 'entity', 1, 'payOrderId', '平台订单号', '', '1'),
+  ('YJPAY', '0', 0, 'entity', 2, 'channelOrder', '渠道订单号', '', '1'),
+  ('YJPAY', '1', 0, 'main', 1, 'reqKey', '请求密钥', '=', '0'),
+  ('YJPAY', '1', 0, 'main', 2, 'resKey', '应答密钥', '=', '0'),
+  ('YJPAY', '1', 0, 'main', 3, 'version', '版本号', '=1.0', '0'),
+  ('YJPAY', '1', 0, 'param', 1, 'mchId', '商户号', '=', '0'),
+  ('YJPAY', '1', 0, 'param', 2, 'appId', '应用ID', '=', '0'),
+  ('YJPAY', '1', 0, 'param', 3, 'payOrderId', '原平台订单号', '@payOrderId', '0'),
+  ('YJPAY', '1', 0, 'param', 4, 'mchRefundNo', '商户退款单号', 'DDH000', '0'),
+  ('YJPAY', '1', 0, 'param', 5, 'refundAmount', '退款金额(分)', 'JEFEN0', '0'),
+  ('YJPAY', '1', 0, 'param', 6, 'timeStamp', '时间戳', 'SJC000', '0'),
+  ('YJPAY', '1', 0, 'entity', 1, 'refundOrderId', '平台退款单号', '', '1')
+ON CONFLICT DO NOTHING;
+
+-- Wristband orders and wristband numbers continue from here.
+CREATE SEQUENCE IF NOT EXISTS SQ_ZY_WDFCTK_DDLSH0 START WITH 1;
+CREATE SEQUENCE IF NOT EXISTS SQ_ZY_BRWDH0_WDH000 START WITH 1;
+

@@ -180,6 +180,8 @@ int SF_ZY_PAY_OTHER(hisdb*, hisdb_params* args, void*) {
 
 void register_refund_procedures(hisdb* db) {
     check(db, hisdb_register_procedure(db, "SP_SF_PAY_YNZFQR", SP_SF_PAY_YNZFQR, nullptr));
+    // The inpatient confirmation is the same step on the same order log.
+    check(db, hisdb_register_procedure(db, "SP_ZY_PAY_YNZFQR", SP_SF_PAY_YNZFQR, nullptr));
     check(db, hisdb_register_procedure(db, "SP_SF_PAY_YNVMTK", SP_SF_PAY_YNVMTK, nullptr));
     check(db, hisdb_register_procedure(db, "SP_SF_PAY_YNZFHG", SP_PAY_YNZFHG, nullptr));
     check(db, hisdb_register_procedure(db, "SP_ZY_PAY_YNZFHG", SP_PAY_YNZFHG, nullptr));
@@ -193,6 +195,8 @@ void register_procedures(hisdb* db) {
     register_payment_log_procedures(db);
     register_prepaid_account_procedures(db);
     register_refund_procedures(db);
+    register_channel_order_procedures(db);
+    register_prepaid_platform_procedures(db);
 }
 
 }  // namespace refhis::sqlite_ref

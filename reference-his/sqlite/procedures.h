@@ -16,4 +16,12 @@ void register_payment_log_procedures(hisdb* db);
 // (prepaid_account_procedures.cpp).
 void register_prepaid_account_procedures(hisdb* db);
 
+// Orders of the vendor channels, the wristband bedside-card orders and the
+// wristband numbers (channel_order_procedures.cpp).
+void register_channel_order_procedures(hisdb* db);
+
+// The prepaid platforms' top-ups and one-card recharges
+// (prepaid_platform_procedures.cpp).
+void register_prepaid_platform_procedures(hisdb* db);
+
 }  // namespace refhis::sqlite_ref

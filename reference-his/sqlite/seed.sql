@@ -81,7 +81,7 @@ INSERT INTO BM_ZFQD00 (ZFQDBM, ZFQDMC, CGXYBM, XTCSZM) VALUES
   ('YLPAY', '医联支付', '00', 'Q'),
   ('RBPAY', '睿博支付', 'SUCCESS', ''),
   ('RBZF', '睿博支付', 'SUCCESS', ''),
-  ('YJPAY', '易家支付', '0000', 'J'),
+  ('YJPAY', '易家支付', '2', 'J'),  -- the channel answers the order status: 2 paid
   ('BTPAY', 'BTPAY支付', '00', 'T');
 
 INSERT INTO BM_ZFJKLX (JKLXBH, JKLXMC, TRANSTYPE) VALUES
@@ -100,7 +100,12 @@ INSERT INTO BM_ZFQDPZ (MZZYBZ, JKLXBH, ZFFS00, JFBZ00, ZFQDBM) VALUES
   ('0', 4, 8, NULL, 'YLPAY'),
   ('1', 5, 0, NULL, 'VMPAY'),
   ('1', 5, 8, NULL, 'YLPAY'),
-  ('1', 6, 0, NULL, 'VMPAY');
+  ('1', 6, 0, NULL, 'VMPAY'),
+  -- Outpatient settlements scanned with WeChat go to JKZLPAY (its order
+  -- query and cancellation too), with Alipay to YJPAY.
+  ('0', 4, 24, NULL, 'JKZLPAY'),
+  ('0', 4, 25, NULL, 'YJPAY'),
+  ('0', 10, 24, NULL, 'JKZLPAY');
 
 -- Order serials and payment document numbers continue from the demo data.
 INSERT INTO hisdb_sequences (name, value) VALUES

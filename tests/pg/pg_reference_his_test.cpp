@@ -557,4 +557,245 @@ TEST_F(ReferenceHisPair, StoredProceduresAnswerAndWriteAlike) {
               (Rows{{"10"}}));
 }
 
+// ---- the vendor channels' procedures ------------------------------------------------
+
+// A registration of a vendor channel's order as the dispatcher makes it: an
+// outpatient settlement paid through JKZLPAY.
+Call channel_order(std::map<std::string, Value> changes,
+                   const char* procedure = "SP_SF_PAY_YNZFRZ") {
+    std::map<std::string, Value> in = {
+        {"PJKLXBH", 4.0},    {"PBRID00", 100001.0},     {"PZYGHID", 5001.0},
+        {"PZYHGHH", "MZ01"}, {"PCZY000", 1001.0},       {"PCZYXM0", "收费员张三"},
+        {"PMZZYBZ", "0"},    {"PJFBZ00", "0"},          {"PJZDH00", 9001.0},
+        {"PYJDH00", 0.0},    {"PZFFS00", 24.0},         {"PZFFSMC", "微信扫码"},
+        {"PJFJE00", 12.5},   {"PFKTM00", "1345678901"}, {"PTKDDH0", ""},
+        {"PPJXH00", ""},     {"PZDBH00", "T01"},        {"PZFQDBM", "JKZLPAY"},
+        {"PZPKHYH", ""},     {"PZPDWMC", ""},           {"PZPH000", ""},
+        {"PINCS00", "其他"}, {"PZFMXBH", "K"},          {"PCZYKS0", 12.0},
+        {"PCOMMIT", "N"},
+    };
+    for (auto& [name, value] : changes) in[name] = value;
+    return Call{procedure,
+                {in.begin(), in.end()},
+                {{"PZXZT00", HISDB_FLOAT}, {"PDDLSH0", HISDB_TEXT}, {"PERRMSG", HISDB_TEXT}}};
+}
+
+Call wristband(const char* procedure, std::map<std::string, Value> changes) {
+    std::map<std::string, Value> in = {
+        {"PJKLXBH", 2000.0},      {"PBRID00", 100001.0}, {"PZYGHID", 6002.0},
+        {"PZYHGHH", "ZY2024002"}, {"PCZY000", 1002.0},   {"PCZYXM0", "收费员李四"},
+        {"PCZYKS0", 21.0},        {"PMZZYBZ", "1"},      {"PCJBM00", "JKZL"},
+        {"PJKQQCS", "<req/>"},    {"PKCCS00", "k=v"},    {"PCOMMIT", "N"}};
+    for (auto& [name, value] : changes) in[name] = value;
+    const bool confirmation = in.count("PDDLSH0") > 0;
+    Call call{procedure, {in.begin(), in.end()}, {{"PZXZT00", HISDB_FLOAT}}};
+    if (!confirmation) call.out.push_back({"PDDLSH0", HISDB_TEXT});
+    call.out.push_back({"PERRMSG", HISDB_TEXT});
+    return call;
+}
+
+Call platform_booking(const char* procedure, std::map<std::string, Value> changes) {
+    std::map<std::string, Value> in = {{"PJKLXBH", 1001.0},
+                                       {"PBRID00", 100001.0},
+                                       {"PCARDNO", "KM0100001"},
+                                       {"PCZY000", 1001.0},
+                                       {"PCZYXM0", "收费员张三"},
+                                       {"PMZZYBZ", "0"},
+                                       {"PINCS00", "100.5|PT001|自助机充值"},
+                                       {"PCOMMIT", "N"}};
+    for (auto& [name, value] : changes) in[name] = value;
+    return Call{procedure,
+                {in.begin(), in.end()},
+                {{"PZXZT00", HISDB_FLOAT},
+                 {"PDDLSH0", HISDB_TEXT},
+                 {"PRECODE", HISDB_TEXT},
+                 {"PERRMSG", HISDB_TEXT}}};
+}
+
+// Orders of the vendor channels with their refunds, queries and
+// confirmations, wristband orders and numbers, and the prepaid platforms'
+// bookings, main paths and refusals, made on both databases: the outputs and
+// every row they leave are the same.
+TEST_F(ReferenceHisPair, VendorChannelProceduresAnswerAndWriteAlike) {
+    const std::string today = select(sqlite_, "select strftime('%Y%m%d','now','localtime')")[0][0];
+    const std::string paid = today + "100001";
+    const std::string refund = today + "100002";
+    for (hisdb* db : {sqlite_, pg_}) {
+        db::exec(db, "update ZY_BRXXB0 set CYRQ00='2024-03-09' where ZYID00=6001");
+    }
+    // What the platform answered for the payment, as the channel records it.
+    const auto platform_answered = [&] {
+        for (hisdb* db : {sqlite_, pg_}) {
+            db::exec(db, "update BM_ZFRZMX set JKFHZ0='PT9' where ZDBM00='OrderId'");
+            db::exec(db, "update BM_ZFRZMX set JKFHZ0='QD9' where ZDBM00='TransactionId'");
+        }
+    };
+    const auto confirmation = [](const char* procedure, const std::string& order) {
+        return Call{procedure,
+                    {{"PDDLSH0", order}, {"PJFBZ00", "0"}, {"PCOMMIT", "N"}},
+                    {{"PZXZT00", HISDB_FLOAT}, {"PERRMSG", HISDB_TEXT}}};
+    };
+    const std::vector<std::function<Call()>> calls = {
+        [] { return channel_order({}); },
+        [&] {
+            return channel_order({{"PJFBZ00", "1"}, {"PTKDDH0", paid}, {"PJFJE00", -5.0}});
+        },
+        [&] {
+            platform_answered();
+            return confirmation("SP_SF_PAY_YNZFQR", paid);
+        },
+        [&] {
+            return channel_order({{"PJFBZ00", "1"}, {"PTKDDH0", paid}, {"PJFJE00", -5.0}});
+        },
+        [&] { return confirmation("SP_ZY_PAY_YNZFQR", refund); },
+        [&] {
+            return channel_order({{"PJFBZ00", "1"}, {"PTKDDH0", paid}, {"PJFJE00", -8.0}});
+        },
+        [&] {
+            return channel_order({{"PTKDDH0", paid}, {"PJFJE00", 0.0}, {"PFKTM00", ""}});
+        },
+        [&] {
+            return channel_order({{"PJKLXBH", 10.0}, {"PTKDDH0", paid}, {"PJFJE00", 0.0}});
+        },
+        [&] {
+            return channel_order({{"PJFBZ00", "1"}, {"PTKDDH0", refund}, {"PJFJE00", 0.0}});
+        },
+        [] {
+            return channel_order({{"PTKDDH0", "NOSUCH"}});
+        },
+        [] {
+            return channel_order({{"PZFQDBM", "yjpay"}, {"PZFFS00", 25.0}});
+        },
+        [] {
+            return channel_order({{"PJKLXBH", 12345.0}});
+        },
+        [] {
+            return channel_order({{"PMZZYBZ", "2"}});
+        },
+        [] {
+            return channel_order({{"PJFBZ00", "x"}});
+        },
+        [] {
+            return channel_order({{"PJFJE00", 0.0}});
+        },
+        [] {
+            return channel_order({{"PBRID00", 999.0}});
+        },
+        [] {
+            return channel_order({{"PJKLXBH", 5.0},
+                                  {"PMZZYBZ", "1"},
+                                  {"PZYGHID", 6002.0},
+                                  {"PZYHGHH", "ZY2024002"},
+                                  {"PYJDH00", 700001.0}},
+                                 "SP_ZY_PAY_YNZFRZ");
+        },
+        [] { return wristband("SP_ZY_WDFCTK_JKRZ00", {}); },
+        [&] {
+            return wristband("SP_ZY_WDFCTK_JKQR00", {{"PDDLSH0", "WD" + today + "1"}});
+        },
+        [&] {
+            return wristband("SP_ZY_WDFCTK_JKQR00",
+                             {{"PDDLSH0", "WD" + today + "1"}, {"PZYGHID", 6001.0}});
+        },
+        [] {
+            return wristband("SP_ZY_WDFCTK_JKQR00", {{"PDDLSH0", "WDNOSUCH"}});
+        },
+        [] {
+            return wristband("SP_ZY_WDFCTK_JKRZ00", {{"PZYGHID", 6009.0}});
+        },
+        [] {
+            return wristband("SP_ZY_WDFCTK_JKRZ00", {{"PBRID00", 100002.0}});
+        },
+        [] {
+            return wristband("SP_ZY_WDFCTK_JKRZ00", {{"PZYGHID", 6001.0}, {"PBRID00", 100002.0}});
+        },
+        [] {
+            return wristband("SP_ZY_WDFCTK_JKRZ00", {{"PCJBM00", " "}});
+        },
+        [] {
+            return Call{"SP_ZY_SCQROVMWDH",
+                        {{"PZYGHID", 0.0}, {"PZYHGHH", "ZY2024001"}, {"PCZY000", 1002.0}},
+                        {}};
+        },
+        [] {
+            return Call{"SP_ZY_SCQROVMWDH", {{"PZYGHID", 6002.0}, {"PCZY000", 1002.0}}, {}};
+        },
+        [] {
+            return Call{"SP_ZY_SCQROVMWDH", {{"PZYGHID", 6001.0}, {"PCZY000", 1001.0}}, {}};
+        },
+        [] {
+            return Call{"SP_ZY_SCQROVMWDH", {{"PZYGHID", 6009.0}}, {}};
+        },
+        [] { return platform_booking("SP_TESSEL_YJJPTJK", {}); },
+        [] {
+            return platform_booking(
+                "SP_JKT_YJJYCCZ",
+                {{"PBRID00", 0.0}, {"PCARDNO", "IC0100001"}, {"PINCS00", "20|JK7"}});
+        },
+        [] {
+            return platform_booking("SP_TESSEL_YJJYCCZ",
+                                    {{"PMZZYBZ", "1"}, {"PINCS00", "300|PT002"}});
+        },
+        [] {
+            return platform_booking("SP_JKT_YJJPTJK", {{"PINCS00", "1|JK8"}});
+        },
+        [] {
+            return platform_booking("SP_TESSEL_YJJPTJK", {{"PBRID00", 999.0}});
+        },
+        [] {
+            return platform_booking("SP_TESSEL_YJJPTJK", {{"PCARDNO", "NOCARD"}});
+        },
+        [] {
+            return platform_booking("SP_TESSEL_YJJPTJK", {{"PCARDNO", "KM0100002"}});
+        },
+        [] {
+            return platform_booking("SP_TESSEL_YJJPTJK", {{"PINCS00", "-5|PT009"}});
+        },
+        [] {
+            return platform_booking("SP_TESSEL_YJJPTJK", {{"PINCS00", "5"}});
+        },
+        [] {
+            return platform_booking("SP_JKT_YJJPTJK", {{"PMZZYBZ", "1"},
+                                                       {"PBRID00", 100002.0},
+                                                       {"PCARDNO", "KM0100002"},
+                                                       {"PINCS00", "5|PT010"}});
+        },
+        [] {
+            return platform_booking("SP_TESSEL_YJJPTJK",
+                                    {{"PMZZYBZ", "9"}, {"PINCS00", "5|PT011"}});
+        },
+        [] { return platform_booking("SP_TESSEL_YJJPTJK", {}); },
+    };
+    // The calls that must be refused or fail, by position: a wrong verdict
+    // on both databases alike would otherwise pass.
+    const std::set<std::size_t> refused = {1,  5,  9,  11, 12, 13, 14, 15, 19, 20, 21, 22,
+                                           23, 24, 28, 33, 34, 35, 36, 37, 38, 39, 40};
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const Call call = calls[i]();
+        SCOPED_TRACE("call " + std::to_string(i) + ": " + call.procedure);
+        const std::vector<std::string> expected = run(sqlite_, call);
+        EXPECT_EQ(run(pg_, call), expected);
+        const bool failed =
+            !expected.empty() && (expected.front() == "failed" || expected.front() == "PZXZT00=0");
+        EXPECT_EQ(failed, refused.count(i) > 0) << ::testing::PrintToString(expected);
+    }
+    for (const char* name :
+         {"BM_ZFRZ00", "ZY_WDFCTK", "ZY_BRWDH0", "BM_YJJLS0", "SF_BRZHXX", "ZY_YJJZH0"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(table(pg_, name), table(sqlite_, name));
+    }
+    // The field rows, but for the time stamps.
+    const std::string fields =
+        "select DDLSH0, CSLXMC, ZDBM00, ZDSM00, VALUE0, FSLX00, MXID00, XML000, JKFHZ0 "
+        "from BM_ZFRZMX where ZDBM00<>'timeStamp' order by DDLSH0, CSLXMC, MXID00";
+    EXPECT_EQ(select(pg_, fields), select(sqlite_, fields));
+    // What the sequence made, so that both cannot be wrong together.
+    EXPECT_EQ(select(pg_, "select VALUE0 from BM_ZFRZMX where DDLSH0=:o and ZDBM00='orderId'",
+                     {{"o", refund}}),
+              (Rows{{"PT9"}}));
+    EXPECT_EQ(select(pg_, "select WDH000 from ZY_BRWDH0 order by ZYID00"),
+              (Rows{{"WD00000001"}, {"WD00000002"}}));
+    EXPECT_EQ(select(pg_, "select ZHYE00 from SF_BRZHXX where BRID00=100001"), (Rows{{"121.5"}}));
+}
+
 }  // namespace

@@ -58,7 +58,8 @@ TEST_F(HostLookups, ChannelCodeFollowsTheContextSide) {
         const char* channel;
     };
     const Case cases[] = {
-        {"0", 4, "0", "24", "VMPAY"},  // the type's default
+        {"0", 4, "0", "1", "VMPAY"},   // the type's default
+        {"0", 4, "0", "24", "JKZLPAY"},  // a row for the method, any direction
         {"0", 4, "1", "24", "YJPAY"},  // a row for the method and direction
         {"0", 4, "0", "8", "YLPAY"},   // a row for the method
         {"1", 5, "0", "8", "YLPAY"},  {"1", 4, "0", "24", ""},  // type 4 is outpatient only
