@@ -98,7 +98,10 @@ TEST_F(ExportAbi, EveryExportIsFoundAndPresetsItsOutputs) {
 
 TEST_F(ExportAbi, OutputsAreCutToTheCallersCapacity) {
     EXPECT_EQ(texts(call("His_QroPay_Service", db_, 2)), (std::vector<std::string>{"99", ""}));
-    EXPECT_EQ(texts(call("His_DLL_PayPublic", db_, 2)), (std::vector<std::string>{"", "fa", ""}));
+    // The registration refuses an order without a side; its reason is cut to
+    // one character (two GBK bytes).
+    EXPECT_EQ(texts(call("His_DLL_PayPublic", db_, 2)),
+              (std::vector<std::string>{"", "fa", "门"}));
     EXPECT_EQ(texts(call("His_Three_PayPublic", db_, 0)), (std::vector<std::string>{"", "", ""}));
 }
 
@@ -199,7 +202,7 @@ TEST_F(ReentryTest, CallFromInsideARunningCallIsRefused) {
     ASSERT_TRUE(ran);
     EXPECT_EQ(inner.result, -1);
     EXPECT_EQ(texts(inner), (std::vector<std::string>{"", "fail", ""}));
-    EXPECT_EQ(texts(outer), (std::vector<std::string>{"", "fail", ""}));
+    EXPECT_EQ(texts(outer), (std::vector<std::string>{"", "fail", "门诊住院标志[]无效"}));
 }
 
 TEST_F(ReentryTest, CallFromAnotherThreadWhileOneRunsIsRefused) {

@@ -2,10 +2,13 @@
 # vendor libraries and peers. Every *_test.cpp in this folder belongs here.
 file(GLOB PAXTIDE_FLOW_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
 if(PAXTIDE_FLOW_TESTS)
+  if(NOT TARGET PkgConfig::HTTPLIB)
+    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  endif()
   add_executable(paxtide_flow_tests ${PAXTIDE_FLOW_TESTS})
   target_include_directories(paxtide_flow_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
-                             ${CMAKE_CURRENT_LIST_DIR}/../peers)
-  target_link_libraries(paxtide_flow_tests PRIVATE hisdesk_exports refhis pax_ui pax_common
+                             ${CMAKE_CURRENT_LIST_DIR}/../peers ${CMAKE_CURRENT_LIST_DIR}/../channels)
+  target_link_libraries(paxtide_flow_tests PRIVATE hisdesk_exports refhis pax_ui pax_common PkgConfig::HTTPLIB
                         ${CMAKE_DL_LIBS} Threads::Threads GTest::gtest_main pax_warnings)
   target_compile_definitions(paxtide_flow_tests PRIVATE
                              PAXTIDE_LIBRARY="$<TARGET_FILE:Paxtide>"

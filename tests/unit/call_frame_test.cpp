@@ -83,7 +83,9 @@ TEST_F(ExportFrameTest, ArgumentsLandInTheContext) {
     EXPECT_EQ(TJyxx.JFJE00, 12.5);
     EXPECT_EQ(TJyxx.PJXH00.str(), long_text);
     EXPECT_EQ(TJyxx.XTCSZ0, "J");
-    EXPECT_EQ(TJyxx.InData, "其他信息");
+    // The dispatcher puts the interface type and the payment document in
+    // front of the caller's data.
+    EXPECT_EQ(TJyxx.InData, "4|0|其他信息");
     EXPECT_EQ(TJyxx.COMMIT, "N");  // empty commit flag means the host commits
     EXPECT_EQ(TJyxx.serveraddr, "http://pay");
     EXPECT_EQ(FrmPayMain, nullptr);

@@ -316,6 +316,9 @@ PAX_API int32_t PAX_CALL His_DLL_OtherPublic(
             // The wristband service reads its own dictionary key by key; the
             // mobile-insurance services load theirs like any payment.
             if (PJKLXBH == 2000) {
+                // No dictionary is loaded here, but nothing of the previous
+                // call (its order, its patient's routing) may carry over.
+                Ini_Parameter();
                 TJyxx.Log_Title = "腕带付床头卡交互日志";
             } else {
                 Set_XTCS00(main.Qrycomm, PJKLXBH, kMobileInsuranceDictionary, MZZYBZ, "");

@@ -60,6 +60,62 @@ public:
                                 std::string_view AZYH000, double AJFJE00, double ADJH000,
                                 double AZYID00, double ABRID00);
 
+    // The in-hospital registration (SP_SF_PAY_YNZFRZ / SP_ZY_PAY_YNZFRZ) of
+    // a vendor-channel order, every input from the context: the state
+    // PZXZT00 (1 registered) with the order serial in FDDLSH0, FReCode
+    // "success" or "fail" and the procedure's message. The outpatient
+    // procedure commits as the caller asked; the inpatient one never does.
+    double Exe_DLL_SP_SF_PAY_YNZFRZ(double AJKLXBH, text::Counted& FDDLSH0,
+                                    text::Counted& FReCode, text::Counted& FERRMSG);
+    double Exe_DLL_SP_ZY_PAY_YNZFRZ(double AJKLXBH, text::Counted& FDDLSH0,
+                                    text::Counted& FReCode, text::Counted& FERRMSG);
+    // Confirms the paid order ADDLSH0 (SP_SF_PAY_YNZFQR / SP_ZY_PAY_YNZFQR).
+    double Exe_DLL_SP_SF_PAY_YNZFQR(std::string_view ADDLSH0, text::Counted& FReCode,
+                                    text::Counted& FERRMSG, double AJKLXBH);
+    double Exe_DLL_SP_ZY_PAY_YNZFQR(std::string_view ADDLSH0, text::Counted& FReCode,
+                                    text::Counted& FERRMSG, double AJKLXBH);
+
+    // The in-hospital channel's registration and confirmation: the
+    // outpatient-named procedures for both sides (PMZZYBZ tells them apart),
+    // never committing inside; FReCode "success" or "fail".
+    double Exe_SP_SF_PAY_YNZFRZ(double AJKLXBH, text::Counted& FDDLSH0, text::Counted& FReCode,
+                                text::Counted& FERRMSG);
+    double Exe_SP_SF_PAY_YNZFQR(std::string_view ADDLSH0, double AJKLXBH,
+                                text::Counted& FReCode, text::Counted& FERRMSG);
+
+    // The regional prepaid platforms: a top-up (YJJPTJK) or a one-card
+    // recharge (YJJYCCZ) on the Tessel or the JKT procedures. The state, the
+    // order serial, the procedure's own code (20) and message.
+    double Exe_SP_TESSEL_YJJPTJK(double AJKLXBH, text::Counted& FDDLSH0, text::Counted& FReCode,
+                                 text::Counted& FERRMSG);
+    double Exe_SP_TESSEL_YJJYCCZ(double AJKLXBH, text::Counted& FDDLSH0, text::Counted& FReCode,
+                                 text::Counted& FERRMSG);
+    double Exe_SP_JKT_YJJPTJK(double AJKLXBH, text::Counted& FDDLSH0, text::Counted& FReCode,
+                              text::Counted& FERRMSG);
+    double Exe_SP_JKT_YJJYCCZ(double AJKLXBH, text::Counted& FDDLSH0, text::Counted& FReCode,
+                              text::Counted& FERRMSG);
+
+    // The wristband bedside-card order of an admission.
+    struct WristbandOrder {
+        double AJKLXBH = 0, ABRID00 = 0, AZYGHID = 0;
+        std::string AZYHGHH;
+        double ACZY000 = 0;
+        std::string ACZYXM0;
+        double ACZYKS0 = 0;
+        std::string AMZZYBZ, ACJBM00, AJKQQCS, AKCCS00, ACOMMIT;
+    };
+    // Registers it (SP_ZY_WDFCTK_JKRZ00): the state, the order serial in
+    // ADDLSH0 and the message in AERRMSG.
+    double Exe_SP_ZY_WDFCTK_JKRZ00(const WristbandOrder& order, text::Counted& ADDLSH0,
+                                   text::Counted& AERRMSG);
+    // Confirms order ADDLSH0 (SP_ZY_WDFCTK_JKQR00).
+    double Exe_SP_ZY_WDFCTK_JKQR00(std::string_view ADDLSH0, const WristbandOrder& order,
+                                   text::Counted& AERRMSG);
+    // Generates the admission's wristband number (SP_ZY_SCQROVMWDH): 1 once
+    // the procedure has run, 0 with the reason in AERRMSG.
+    double Exc_SP_ZY_SCQROVMWDH(std::string_view AZYHGHH, double ACZY000, double AZYGHID,
+                                text::Counted& AERRMSG);
+
     // The object channel of the running transaction, held while the call
     // runs; clearing the slot releases it.
     channels::PayInterfacePtr FPayInterface;

@@ -5,12 +5,7 @@
 
 namespace paxtide::flows {
 
-int32_t YN_PayPublic(TFrmPayMain&, const FlowOutputs&) { return -1; }
-int32_t Tessel_Public(TFrmPayMain&, const FlowOutputs&) { return -1; }
 int32_t Tessel_JYMXDZ(TFrmPayMain&, const FlowOutputs&) { return -1; }
-int32_t DLL_PayPublic(TFrmPayMain&, const FlowOutputs&) { return -1; }
-int32_t DLL_PayPublic_JYCX(TFrmPayMain&, const FlowOutputs&) { return 0; }
-int32_t DLL_OtherPublic(TFrmPayMain&, const FlowOutputs&) { return 0; }
 int32_t Three_PayPublic(TFrmPayMain&, const FlowOutputs&) { return 0; }
 int32_t ALL_Factory_Pay(TFrmPayMain&, const FlowOutputs&) { return -1; }
 int32_t ShowPayFactory(TFrmPayMain&) { return -1; }

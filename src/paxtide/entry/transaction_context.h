@@ -63,6 +63,8 @@ struct PJYXX00 {
     Text ZFQDBM, PAYZFQDBM, JKLXMC, transType, ZFMXBH, ZFMXMC;
     Counted JGBM00, JGMC00;
     Text SFMNJH, notes, YYID00, IPDZ00, ZHDJZT, YesNotRefundType, JKZXZTBZ;
+    // The wristband vendor and its display name.
+    Text CJBM00, CJMC00;
 
     // Outcome.
     bool result = false;

@@ -1,0 +1,205 @@
+// The general payment export: an order routed to its vendor channel,
+// registered in the hospital, exchanged, confirmed; every way it can end, and
+// what stays in the hospital's database afterwards.
+#include <string>
+#include <vector>
+
+#include "platform_peer.h"
+#include "vendor_dispatch_fixture.h"
+
+namespace flows {
+namespace {
+
+int refuse_confirmation(hisdb*, hisdb_params* p, void*) {
+    hisdb_params_set_double(p, "PZXZT00", HISDB_OUT, 0);
+    hisdb_params_set_text(p, "PERRMSG", HISDB_OUT, "结算单已作废");
+    return HISDB_OK;
+}
+
+int broken_function(hisdb*, hisdb_params* p, void*) {
+    hisdb_params_fail(p, "ORA-03113: end-of-file on communication channel");
+    return HISDB_ERROR;
+}
+
+TEST_F(VendorDay, JkzlPaymentIsRegisteredPaidAndConfirmed) {
+    setting("Log_Open", "Y");
+    route("JKZLPAY");
+    const auto out = pay();
+    ASSERT_EQ(out.result, 0) << output(out, "PERRMSG");
+    const std::string serial = output(out, "PDDLSH0");
+    ASSERT_FALSE(serial.empty());
+    // The code and message are the confirmation's.
+    EXPECT_EQ(output(out, "PReCode"), "success");
+    EXPECT_EQ(output(out, "PERRMSG"), "");
+    EXPECT_TRUE(messages().empty());
+
+    // Confirmed and committed: the host's own rollback takes nothing back.
+    db::exec(db_, "Rollback");
+    EXPECT_EQ(order_value(serial, "ZFQDBM"), "JKZLPAY");
+    EXPECT_EQ(order_value(serial, "ZXZTBZ"), "1");
+    EXPECT_EQ(order_value(serial, "JKXYBM"), "10000");
+
+    const std::string log = payment_log();
+    EXPECT_NE(log.find("◆调用方法(His_DLL_PayPublic)接口请求参数:\r\n"), std::string::npos);
+    EXPECT_NE(log.find("[支付厂家编码]:ZFQDBM=JKZLPAY\r\n"), std::string::npos);
+    EXPECT_NE(log.find("[操作员姓名]:CZYXM0=收费员张三]\r\n"), std::string::npos);
+    // The interface type and payment document go in front of the caller's data.
+    EXPECT_NE(log.find("[其他信息]:InData=4|0|\r\n"), std::string::npos);
+    EXPECT_NE(log.find("◆调用方法(His_DLL_PayPublic)返回值:Result(1:成功 <>1:失败)=[0]"
+                       "返回码(success:成功 fail:失败)=[success]订单流水号=[" +
+                       serial + "]错误信息=[]"),
+              std::string::npos);
+}
+
+TEST_F(VendorDay, LowerCaseLetterSelectsTheChannelWhateverTheDatabaseSays) {
+    route("NOSUCH");
+    const auto out = pay({{"PXTCSZ0", "r"}});
+    EXPECT_EQ(out.result, 0) << output(out, "PERRMSG");
+    EXPECT_EQ(output(out, "PReCode"), "success");
+}
+
+// Every channel the dispatcher knows but this build does not carry, and
+// codes it does not know: the order is registered (and committed, as asked)
+// before the channel is tried, then the cashier is told and the order stays
+// unconfirmed.
+TEST_F(VendorDay, ChannelsThatCannotPayEndWith100AfterRegistration) {
+    struct Case {
+        std::string code, letter, message;
+    };
+    const std::vector<Case> cases = {
+        {"VMPAY", "", "Exe_YN_PAY"},
+        {"QROF", "", "Exe_YN_PAY"},
+        {"", "M", "Exe_YN_PAY"},
+        {"LKWLPAY", "", "Exe_LKWL_PAY"},
+        {"", "P", "Exe_LKWL_PAY"},
+        {"ZHLDZF", "", "Exe_ZHLDZF_PAY"},
+        {"YLPAY", "", "Exe_YL_PAY"},
+        {"", "q", "Exe_YL_PAY"},
+        {"RBZF", "", "Exe_RBPAY_PAY"},
+        {"RBPAY", "", "Exe_RBPAY_PAY"},
+        {"NOSUCH", "",
+         "调用DLL:Paxtide.dll异常,未定义正确的接口方法,请核对启用参数是否正确！NOSUCH"},
+        // Platform-client orders have their own exports: nothing is exchanged.
+        {"YHPAY", "", ""},
+        {"", "Y", ""},
+    };
+    int shown = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code + "/" + c.letter);
+        route(c.code.empty() ? "NOSUCH" : c.code);
+        close_next_message();
+        const auto out = pay({{"PXTCSZ0", c.letter}});
+        EXPECT_EQ(out.result, 100);
+        const std::string message = output(out, "PERRMSG");
+        if (c.message.empty()) {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        }
+        ASSERT_EQ(static_cast<int>(messages().size()), ++shown);
+        EXPECT_EQ(messages().back().caption, "[门诊缴费]支付失败!");
+        EXPECT_EQ(messages().back().message.rfind("[门诊缴费]业务处理错误:错误码：", 0), 0u);
+    }
+    // Each order was registered and committed before its channel failed.
+    db::exec(db_, "Rollback");
+    EXPECT_EQ(count("BM_ZFRZ00 where ZXZTBZ='0'"), static_cast<int>(cases.size()));
+    EXPECT_EQ(count("BM_ZFRZ00 where ZXZTBZ='1'"), 0);
+}
+
+TEST_F(VendorDay, RefusedRegistrationIsShownAndNothingIsKept) {
+    route("JKZLPAY");
+    close_next_message();
+    const auto out = pay({{"PJFJE00", "0"}});
+    EXPECT_EQ(out.result, 100);
+    EXPECT_EQ(output(out, "PReCode"), "fail");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].caption, "院内业务数据整理失败!");
+    EXPECT_EQ(messages()[0].message.rfind("执行过程SP_SF_PAY_YNZFRZ失败!错误码:fail 错误信息:", 0),
+              0u);
+    EXPECT_EQ(committed_orders(), 0);
+}
+
+TEST_F(VendorDay, ReplyThatDoesNotMeanPaidIsRolledBackWith101) {
+    route("JKZLPAY");
+    // The hospital treats another code as paid on this channel.
+    db::exec(db_, "update BM_ZFQD00 set CGXYBM='90000' where ZFQDBM='JKZLPAY'");
+    db::exec(db_, "COMMIT");
+    close_next_message();
+    const auto out = pay();
+    EXPECT_EQ(out.result, 101);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].caption, "[门诊缴费]失败!");
+    EXPECT_EQ(messages()[0].message, "[门诊缴费]支付失败!错误码:10000 错误信息:模拟支付成功");
+    db::exec(db_, "Rollback");
+    EXPECT_EQ(order_value(output(out, "PDDLSH0"), "ZXZTBZ"), "0");
+}
+
+TEST_F(VendorDay, RefusedConfirmationIsRolledBackWith102) {
+    route("JKZLPAY");
+    ASSERT_EQ(hisdb_register_procedure(db_, "SP_SF_PAY_YNZFQR", refuse_confirmation, nullptr),
+              HISDB_OK);
+    close_next_message();
+    const auto out = pay();
+    EXPECT_EQ(out.result, 102);
+    EXPECT_EQ(output(out, "PReCode"), "fail");
+    EXPECT_EQ(output(out, "PERRMSG"), "结算单已作废");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].caption, "院内充值失败!");
+    EXPECT_EQ(messages()[0].message, "执行院内充值失败!错误码:fail 错误信息:结算单已作废");
+}
+
+TEST_F(VendorDay, EmptyCommitFlagLeavesCommittingToTheHost) {
+    route("JKZLPAY");
+    const auto out = pay({{"PCOMMIT", ""}});
+    EXPECT_EQ(out.result, 0) << output(out, "PERRMSG");
+    EXPECT_EQ(committed_orders(), 0);
+}
+
+// The money may have moved when something fails after the registration: the
+// cashier gets the order's serial to look it up, and the open work is undone.
+TEST_F(VendorDay, FailureAfterTheExchangeKeepsTheOrderSerial) {
+    route("JKZLPAY");
+    ASSERT_EQ(hisdb_register_function(db_, "SF_SF_PAYZT0", 4, broken_function, nullptr), HISDB_OK);
+    const auto out = pay({{"PCOMMIT", ""}});
+    EXPECT_EQ(out.result, -1);
+    const std::string serial = output(out, "PDDLSH0");
+    EXPECT_FALSE(serial.empty());
+    EXPECT_EQ(output(out, "PReCode"), "10000");
+    EXPECT_EQ(count("BM_ZFRZ00"), 0) << "the registration was not rolled back";
+}
+
+// The hospital refunded inside first; the platform then refused. The
+// cashier sees the system's notice and the export reports the refund done.
+TEST_F(VendorDay, HospitalFirstRefundReportsSuccessWhenThePlatformRefuses) {
+    route("JKZLPAY");
+    // Inpatient refunds are made inside the hospital first.
+    setting("YLTKSFQYDJ", "N,Y");
+    const std::map<std::string, std::string> inpatient = {
+        {"PMZZYBZ", "1"}, {"PZYGHID", "6002"}, {"PZYHGHH", "ZY2024002"}};
+    auto args = inpatient;
+    const auto paid = pay(args);
+    ASSERT_EQ(paid.result, 0) << output(paid, "PERRMSG");
+
+    // The platform refuses the refund.
+    paxtide::testing::PlatformPeer platform;
+    platform.reply("GET /Hos-faceToface/pay/ping.do", "SUCCESS");
+    platform.reply("POST /Hos-faceToface/pay/refundHisOrder.do",
+                   "<Resp><RespCode>-10000</RespCode><RespMessage>原交易已超过退款期限"
+                   "</RespMessage></Resp>");
+    platform.reply("POST /Hos-faceToface/pay/queryRefundOrder.do",
+                   "<Resp><RespCode>10000</RespCode><RespMessage>原交易已超过退款期限"
+                   "</RespMessage><OrderState>2</OrderState></Resp>");
+    setting("PAY_Virtual_Open", "N");
+    setting("serveraddr", platform.url(""));
+    scenario().op().acknowledge("院内退款成功,平台退款失败");
+    const auto out = refund(output(paid, "PDDLSH0"), inpatient);
+    EXPECT_EQ(out.result, 0) << output(out, "PERRMSG");
+    ASSERT_EQ(plain_messages().size(), 1u);
+    EXPECT_EQ(plain_messages()[0],
+              "[微信扫码]院内系统启用[交互前院内优先退款]模式,院内退款成功,平台退款失败! "
+              "错误信息:退款订单查询失败:原交易已超过退款期限");
+    EXPECT_TRUE(messages().empty());
+}
+
+}  // namespace
+}  // namespace flows

@@ -1,0 +1,161 @@
+// The transaction query export and the side services: querying a JKZLDMF
+// order by letter, the mobile-insurance pushes and the wristband payment.
+#include <string>
+#include <vector>
+
+#include "platform_peer.h"
+#include "vendor_dispatch_fixture.h"
+
+namespace flows {
+namespace {
+
+class QueryDay : public VendorDay {
+  protected:
+    hisdesk::CallOutput query(const std::string& letter, const std::string& order,
+                              std::map<std::string, std::string> changes = {}) {
+        std::map<std::string, std::string> args = {
+            {"PXTDM00", "9.0"},       {"PMZZYBZ", "0"},          {"PJKLXBH", "4"},
+            {"PCZY000", "1001"},      {"PCZYXM0", "收费员张三"}, {"pCZYKS0", "12"},
+            {"PBRID00", "100001"},    {"PZYGHID", "5001"},       {"PZYHGHH", "MZ20240305001"},
+            {"PJFBZ00", "0"},         {"PZFFS00", "24"},         {"PJFJE00", "12.5"},
+            {"PCXDDH0", order},       {"PPTLSH0", "PT9"},        {"PQDLSH0", "QD9"},
+            {"PXTCSZ0", letter},      {"pInData", R"({"ZFFSMC":"微信扫码","JFDJH0":"0"})"},
+            {"PBYRC00", ""},          {"PCOMMIT", "Y"},
+        };
+        for (auto& [name, value] : changes) args[name] = value;
+        return call("His_DLL_PayPublic_JYCX", args);
+    }
+};
+
+TEST_F(QueryDay, LetterRQueriesTheOrderThroughARegisteredQuery) {
+    route("JKZLPAY");
+    const auto paid = pay();
+    ASSERT_EQ(paid.result, 0) << output(paid, "PERRMSG");
+    const std::string order = output(paid, "PDDLSH0");
+
+    // The query goes to the real platform.
+    paxtide::testing::PlatformPeer platform;
+    platform.reply("GET /Hos-faceToface/pay/ping.do", "SUCCESS");
+    platform.reply("POST /Hos-faceToface/pay/orderDetail.do",
+                   "<Resp><RespCode>10000</RespCode><RespMessage>查询成功</RespMessage>"
+                   "<OrderId>PT9</OrderId><TransactionId>QD9</TransactionId>"
+                   "<TradeResult>1</TradeResult><TradeState>TRADE_SUCCESS</TradeState></Resp>");
+    setting("PAY_Virtual_Open", "N");
+    setting("serveraddr", platform.url(""));
+
+    const auto out = query("R", order);
+    EXPECT_EQ(out.result, 1) << output(out, "FERRMSG");
+    const std::string serial = output(out, "FDDLSH0");
+    EXPECT_FALSE(serial.empty());
+    EXPECT_NE(serial, order);
+    EXPECT_EQ(output(out, "FReCode"), "10000");
+    // The query is an order of its own, pointing at the order queried.
+    db::exec(db_, "Rollback");
+    EXPECT_EQ(order_value(serial, "TKDDH0"), order);
+}
+
+TEST_F(QueryDay, OtherLettersQueryNothingOrOnlyAnswerInTheirOutputs) {
+    route("JKZLPAY");
+    struct Case {
+        std::string letter;
+        std::string message;  // a part of FERRMSG
+    };
+    const std::vector<Case> cases = {
+        {"r", ""},  // compared exactly here
+        {"", ""},
+        {"X", ""},
+        {"P", "Exe_LKWL_PAY_JYCX"},
+        {"B", "Exe_RB_PAY_JYCX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letter);
+        const auto out = query(c.letter, "20240305100001");
+        EXPECT_EQ(out.result, 0);
+        EXPECT_EQ(output(out, "FDDLSH0"), "");
+        const std::string message = output(out, "FERRMSG");
+        if (c.message.empty()) {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        }
+    }
+    EXPECT_EQ(committed_orders(), 0);
+}
+
+class ServiceDay : public VendorDay {
+  protected:
+    hisdesk::CallOutput service(const std::string& type, std::map<std::string, std::string> changes = {}) {
+        std::map<std::string, std::string> args = {
+            {"PXTDM00", "9.0"},      {"PJKLXBH", type},
+            {"PMZZYBZ", "1"},        {"PCZY000", "1002"},
+            {"PCZYXM0", "护士王五"}, {"PCZYKS0", "21"},
+            {"PBRID00", "100001"},   {"PZYGHID", "6002"},
+            {"PZYHGHH", "ZY2024002"}, {"PJZDH00", "0"},
+            {"PInData", ""},         {"PCOMMIT", "Y"},
+        };
+        for (auto& [name, value] : changes) args[name] = value;
+        return call("His_DLL_OtherPublic", args);
+    }
+    void wristband(const std::string& key, const std::string& value) {
+        setting(key, value, "腕带付床头卡接口参数");
+    }
+};
+
+TEST_F(ServiceDay, MobileInsurancePushes) {
+    // Switched off for the side: done without any exchange.
+    auto out = service("1000");
+    EXPECT_EQ(out.result, 1);
+    EXPECT_EQ(output(out, "FReCode"), "true");
+    EXPECT_EQ(service("1001").result, 0);
+
+    // Switched on: the push service is not in this build, so the push fails.
+    setting("Open_ZY", "Y", "移动医保结算参数");
+    out = service("1000");
+    EXPECT_EQ(out.result, 0);
+    EXPECT_EQ(output(out, "FReCode"), "false");
+    EXPECT_EQ(output(out, "FERRMSG"), "");
+    EXPECT_EQ(service("4711").result, 0);
+    // These services always log, whatever the dictionary says.
+    const std::string log = log_file("移动医保结算交互日志", "Pay20240305.log");
+    EXPECT_NE(log.find("移动结算消息推送.开始"), std::string::npos);
+    EXPECT_NE(log.find("Exe_hop_mmpay_msg_push"), std::string::npos);
+    EXPECT_NE(log.find("返回状态ZXZT00:-1"), std::string::npos);
+}
+
+TEST_F(ServiceDay, WristbandNumberOnly) {
+    EXPECT_EQ(service("2000").result, 0) << "switched off";
+    wristband("Open_ZY", "Y");
+    wristband("MLJKFH", "Y");
+    const auto out = service("2000");
+    EXPECT_EQ(out.result, 1) << output(out, "FERRMSG");
+    db::exec(db_, "Rollback");
+    EXPECT_NE(scalar("select WDH000 from ZY_BRWDH0 where ZYID00=6002"), "");
+}
+
+TEST_F(ServiceDay, WristbandPaymentWhoseVendorFailsKeepsItsRegisteredOrder) {
+    wristband("Open_ZY", "Y");
+    wristband("WDFCTK_CJBM", "JKZL");
+    close_next_message();
+    const auto out = service("2000");
+    EXPECT_EQ(out.result, 0);
+    EXPECT_EQ(output(out, "FReCode"), "false");
+    EXPECT_FALSE(output(out, "FDDLSH0").empty()) << "the registered order";
+    EXPECT_NE(output(out, "FERRMSG").find("Exe_JKZL_WDFCTK"), std::string::npos);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].caption, "腕带付床头卡业务处理失败!");
+}
+
+TEST_F(ServiceDay, WristbandRegistrationRefusedForAnUnknownAdmission) {
+    wristband("Open_ZY", "Y");
+    wristband("WDFCTK_CJBM", "JKZL");
+    close_next_message();
+    const auto out = service("2000", {{"PZYGHID", "999999"}});
+    EXPECT_EQ(out.result, 0);
+    EXPECT_EQ(output(out, "FDDLSH0"), "");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].message.rfind("腕带付床头卡业务处理错误:错误码：0 错误信息:", 0), 0u);
+    EXPECT_EQ(committed_orders(), 0);
+}
+
+}  // namespace
+}  // namespace flows
