@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -36,8 +37,8 @@ T argument(Slot& slot, const CallInput& input) {
 }
 
 template <class... A, std::size_t... I>
-CallOutput invoke_typed(int32_t(PAX_CALL* fn)(A...), const ExportInfo& info,
-                        const CallInput& input, std::index_sequence<I...>) {
+CallOutput invoke_typed(int32_t(PAX_CALL* fn)(A...), const ExportInfo& info, const CallInput& input,
+                        std::index_sequence<I...>) {
     static_assert(sizeof...(A) > 0);
     std::vector<Slot> slots(sizeof...(A));
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -72,8 +73,10 @@ CallOutput invoke(void* function, const ExportInfo& info, const CallInput& input
     return invoke_function(reinterpret_cast<F>(function), info, input);
 }
 
-#define PAX_EXPORT(name, ...) \
-    ExportInfo { #name, {__VA_ARGS__}, &invoke<decltype(&name)> }
+#define PAX_EXPORT(name, ...)                             \
+    ExportInfo {                                          \
+#name, {__VA_ARGS__ }, &invoke < decltype(&name)> \
+    }
 
 }  // namespace
 
@@ -138,6 +141,12 @@ const ExportInfo* find_export(const std::string& name) {
         if (name == info.name) return &info;
     }
     return nullptr;
+}
+
+void print_call(std::ostream& out, const ExportInfo& info, const CallOutput& output) {
+    out << info.name << " -> result " << output.result << "\n";
+    for (const auto& [name, value] : output.outputs)
+        out << "  " << name << " = \"" << value << "\"\n";
 }
 
 }  // namespace hisdesk

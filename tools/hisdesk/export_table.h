@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <utility>
@@ -17,9 +18,9 @@ namespace hisdesk {
 
 // One argument position of a call.
 struct Slot {
-    std::string name;    // argument name ("" for a capacity)
-    std::string value;   // text (UTF-8) or number as given by the user
-    std::string gbk;     // the text as passed: GBK
+    std::string name;                          // argument name ("" for a capacity)
+    std::string value;                         // text (UTF-8) or number as given by the user
+    std::string gbk;                           // the text as passed: GBK
     std::array<unsigned char, 257> counted{};  // counted-text form of gbk
     std::array<unsigned char, 257> out{};      // output buffer (length byte + 256)
     int32_t capacity = 255;
@@ -49,5 +50,8 @@ const ExportInfo* find_export(const std::string& name);
 
 // The value of an output argument as the library wrote it, in UTF-8.
 std::string read_counted_gbk(const unsigned char* buffer);
+
+// "NAME -> result N" and one line per output, as the sample host prints a call.
+void print_call(std::ostream& out, const ExportInfo& info, const CallOutput& output);
 
 }  // namespace hisdesk
