@@ -33,6 +33,7 @@ struct DialectOptions {
 enum class TransactionEnd { none, commit, rollback };
 
 struct Translation {
+    std::string source;               // the statement as written (set by the session's cache)
     std::string text;                 // what the database runs
     std::vector<std::string> params;  // distinct names, numbered from 1, as first written
     TransactionEnd transaction_end = TransactionEnd::none;

@@ -231,6 +231,9 @@ int hisdb_call(hisdb* handle, const char* procedure, hisdb_params* params) {
         if (params && !live(params)) throw Error(HISDB_MISUSE, "invalid parameter set");
         ScratchParams scratch;
         hisdb_params* p = params ? params : scratch.get();
+        if (db->session->tracing()) {
+            db->session->trace(HISDB_TRACE_PROCEDURE, procedure, &p->set);
+        }
         if (const hisdb_core::Procedure* found = db->session->find_procedure(procedure)) {
             const hisdb_core::Procedure registered = *found;  // it may re-register itself
             return call_registered(db, registered, procedure, p);
@@ -241,6 +244,30 @@ int hisdb_call(hisdb* handle, const char* procedure, hisdb_params* params) {
         }
         db->session->ensure_transaction();
         backend.call_procedure(procedure, p->set);
+        return HISDB_OK;
+    });
+}
+
+int hisdb_set_trace(hisdb* handle, hisdb_trace_fn fn, void* ctx) {
+    hisdb* db = live(handle);
+    if (!db) return HISDB_MISUSE;
+    if (!fn) {
+        db->session->set_trace(nullptr);
+        return HISDB_OK;
+    }
+    return guarded(db, [&] {
+        db->session->set_trace(
+            [db, fn, ctx](int kind, const std::string& text, const hisdb_core::ParamSet* values) {
+                if (db->callbacks_running > 0) kind |= HISDB_TRACE_NESTED;
+                if (!values) {
+                    fn(ctx, text.c_str(), kind, nullptr);
+                    return;
+                }
+                // A live handle, so that the callback reads the values through the C API.
+                ScratchParams scratch;
+                scratch.get()->set = *values;
+                fn(ctx, text.c_str(), kind, scratch.get());
+            });
         return HISDB_OK;
     });
 }

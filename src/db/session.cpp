@@ -41,27 +41,80 @@ Statement& Cursor::bindable() {
     return *statement_;
 }
 
+ParamValue& Cursor::traced_value(int index) {
+    if (bound_.size() < translation_->params.size()) bound_.resize(translation_->params.size());
+    ParamValue& v = bound_[static_cast<std::size_t>(index) - 1];
+    v.name = translation_->params[static_cast<std::size_t>(index) - 1];
+    v.direction = HISDB_IN;
+    v.null = false;
+    return v;
+}
+
 void Cursor::bind_null(int index) {
     bindable().bind_null(index);
+    if (session_.tracing()) {
+        ParamValue& v = traced_value(index);
+        v.type = HISDB_TEXT;
+        v.null = true;
+    }
 }
 void Cursor::bind_text(int index, std::string_view utf8) {
     bindable().bind_text(index, utf8);
+    if (session_.tracing()) {
+        ParamValue& v = traced_value(index);
+        v.type = HISDB_TEXT;
+        v.text = std::string(utf8);
+    }
 }
 void Cursor::bind_int64(int index, int64_t value) {
     bindable().bind_int64(index, value);
+    if (session_.tracing()) {
+        ParamValue& v = traced_value(index);
+        v.type = HISDB_INTEGER;
+        v.integer = value;
+    }
 }
 void Cursor::bind_double(int index, double value) {
     bindable().bind_double(index, value);
+    if (session_.tracing()) {
+        ParamValue& v = traced_value(index);
+        v.type = HISDB_FLOAT;
+        v.number = value;
+    }
+}
+
+void Cursor::trace_execution() {
+    ParamSet values;
+    for (const ParamValue& v : bound_) {
+        if (v.name.empty()) continue;  // bound before the trace was set
+        if (v.null) {
+            values.set_null(v.name, HISDB_IN, v.type);
+        } else if (v.type == HISDB_INTEGER) {
+            values.set_int64(v.name, HISDB_IN, v.integer);
+        } else if (v.type == HISDB_FLOAT) {
+            values.set_double(v.name, HISDB_IN, v.number);
+        } else {
+            values.set_text(v.name, HISDB_IN, v.text);
+        }
+    }
+    session_.trace(HISDB_TRACE_STATEMENT, translation_->source, &values);
 }
 
 bool Cursor::step() {
     has_row_ = false;
     text_made_.assign(text_made_.size(), false);
     if (!statement_) {
+        if (session_.tracing()) {
+            session_.trace(translation_->transaction_end == TransactionEnd::commit
+                               ? HISDB_TRACE_COMMIT
+                               : HISDB_TRACE_ROLLBACK,
+                           translation_->source, nullptr);
+        }
         session_.end_transaction(translation_->transaction_end);
         return false;
     }
     if (!running_) {
+        if (session_.tracing()) trace_execution();
         session_.ensure_transaction();
         running_ = true;
     }
@@ -129,8 +182,9 @@ Session::Session(std::unique_ptr<Backend> backend) : backend_(std::move(backend)
 std::shared_ptr<const Translation> Session::translate(std::string_view sql) {
     std::string key(sql);
     if (auto it = translations_.find(key); it != translations_.end()) return it->second;
-    auto translation =
-        std::make_shared<const Translation>(hisdb_core::translate(sql, backend_->dialect()));
+    auto made = std::make_shared<Translation>(hisdb_core::translate(sql, backend_->dialect()));
+    made->source = key;
+    std::shared_ptr<const Translation> translation = std::move(made);
     if (translations_.size() >= max_cached_translations) translations_.clear();
     translations_.emplace(std::move(key), translation);
     return translation;

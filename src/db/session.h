@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "db/backend.h"
 #include "db/dialect.h"
+#include "db/params.h"
 #include "hisdb.h"
 
 namespace hisdb_core {
@@ -51,6 +53,9 @@ public:
 private:
     // Binding starts the statement over, as a new execution.
     Statement& bindable();
+    // The slot that keeps a bound value for the trace.
+    ParamValue& traced_value(int index);
+    void trace_execution();
 
     Session& session_;
     std::shared_ptr<const Translation> translation_;
@@ -58,9 +63,14 @@ private:
     std::vector<std::string> names_;
     std::vector<std::string> texts_;  // text form of the current row, made on demand
     std::vector<bool> text_made_;
+    std::vector<ParamValue> bound_;  // kept only while the session traces
     bool running_ = false;
     bool has_row_ = false;
 };
+
+// Receives each traced event (hisdb_set_trace): a HISDB_TRACE_* kind, the
+// text, and the values (null for COMMIT/Rollback).
+using TraceSink = std::function<void(int kind, const std::string& text, const ParamSet* values)>;
 
 struct Procedure {
     hisdb_procedure_fn fn = nullptr;
@@ -85,6 +95,15 @@ public:
     int64_t changes() const { return changes_; }
     void set_changes(int64_t n) { changes_ = n; }
 
+    // An empty sink stops tracing.
+    void set_trace(TraceSink sink) { trace_ = std::move(sink); }
+    bool tracing() const { return static_cast<bool>(trace_); }
+    void trace(int kind, const std::string& text, const ParamSet* values) {
+        // A copy: the sink may replace itself while it runs.
+        TraceSink sink = trace_;
+        sink(kind, text, values);
+    }
+
     // A null fn removes the registration.
     void register_procedure(std::string_view name, Procedure procedure);
     const Procedure* find_procedure(std::string_view name) const;
@@ -96,6 +115,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
     std::unordered_map<std::string, Procedure> procedures_;  // by upper-case name
     int64_t changes_ = 0;
+    TraceSink trace_;
 };
 
 }  // namespace hisdb_core

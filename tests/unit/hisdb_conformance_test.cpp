@@ -526,4 +526,84 @@ TEST_P(HisdbConformance, ProcedureFailuresReachTheCaller) {
     hisdb_params_free(p);
 }
 
+// ---- tracing ---------------------------------------------------------------
+
+// One traced event: kind, text and the values as "NAME=<type>:<text>".
+struct Traced {
+    int kind;
+    std::string text;
+    std::vector<std::string> values;
+    bool operator==(const Traced&) const = default;
+};
+
+void PrintTo(const Traced& t, std::ostream* os) {
+    *os << "{" << t.kind << ", \"" << t.text << "\", {";
+    for (const auto& v : t.values) *os << v << " ";
+    *os << "}}";
+}
+
+void record(void* ctx, const char* text, int kind, const hisdb_params* values) {
+    Traced t{kind, text, {}};
+    for (int i = 0; values && i < hisdb_params_count(values); ++i) {
+        const char* name = hisdb_params_name(values, i);
+        const std::string value = hisdb_params_is_null(values, name)
+                                      ? "null"
+                                      : std::to_string(hisdb_params_type(values, name)) + ":" +
+                                            hisdb_params_text(values, name);
+        t.values.push_back(std::string(name) + "=" + value);
+    }
+    static_cast<std::vector<Traced>*>(ctx)->push_back(std::move(t));
+}
+
+// What a benchmark needs to count round trips and replay them: each execution
+// once with the values it ran with, each call with its inputs, work a
+// procedure does marked nested, every COMMIT/Rollback issued; nothing once
+// the trace is removed.
+TEST_P(HisdbConformance, TraceReportsEachRoundTripWithItsValues) {
+    exec("create table T(A varchar(10), B integer, C numeric(10,2))");
+    exec("create table LOG(T varchar(20))");
+    exec("COMMIT");
+    int calls = 0;
+    ASSERT_EQ(hisdb_register_procedure(db_, "SP_DOUBLE", sp_double, &calls), HISDB_OK);
+    std::vector<Traced> events;
+    ASSERT_EQ(hisdb_set_trace(db_, record, &events), HISDB_OK);
+
+    hisdb_stmt* st = nullptr;
+    ASSERT_EQ(hisdb_prepare(db_, "insert into T values (:a, :B, :c)", &st), HISDB_OK);
+    hisdb_bind_text(st, "A", "甲");
+    hisdb_bind_int64(st, "b", 7);
+    hisdb_bind_double(st, "c", 2.5);
+    EXPECT_EQ(hisdb_step(st), HISDB_DONE) << hisdb_errmsg(db_);
+    hisdb_bind_null(st, "a");  // the others keep their values
+    hisdb_bind_text(st, "b", "8");
+    EXPECT_EQ(hisdb_step(st), HISDB_DONE) << hisdb_errmsg(db_);
+    hisdb_finalize(st);
+    EXPECT_EQ(rows(db_, "select B from T union all select B + 10 from T").size(), 4u);
+
+    hisdb_params* p = hisdb_params_new();
+    hisdb_params_set_double(p, "PA", HISDB_IN, 6.25);
+    hisdb_params_declare(p, "PB", HISDB_OUT, HISDB_FLOAT);
+    ASSERT_EQ(hisdb_call(db_, "sp_double", p), HISDB_OK) << hisdb_errmsg(db_);
+    hisdb_params_free(p);
+    exec("COMMIT");
+    exec("rollback");  // nothing open: still issued, still reported
+
+    ASSERT_EQ(hisdb_set_trace(db_, nullptr, nullptr), HISDB_OK);
+    exec("COMMIT");
+    EXPECT_EQ(hisdb_set_trace(nullptr, record, &events), HISDB_MISUSE);
+
+    const std::string insert = "insert into T values (:a, :B, :c)";
+    const std::vector<Traced> expected = {
+        {HISDB_TRACE_STATEMENT, insert, {"a=3:甲", "B=1:7", "c=2:2.5"}},
+        {HISDB_TRACE_STATEMENT, insert, {"a=null", "B=3:8", "c=2:2.5"}},
+        {HISDB_TRACE_STATEMENT, "select B from T union all select B + 10 from T", {}},
+        {HISDB_TRACE_PROCEDURE, "sp_double", {"PA=2:6.25", "PB=null"}},
+        {HISDB_TRACE_STATEMENT | HISDB_TRACE_NESTED, "insert into LOG values ('sp_double')", {}},
+        {HISDB_TRACE_COMMIT, "COMMIT", {}},
+        {HISDB_TRACE_ROLLBACK, "rollback", {}},
+    };
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(calls, 1);
+}
+
 }  // namespace

@@ -1,0 +1,107 @@
+#include "bench_host.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "db/query.h"
+#include "reference_his.h"
+#if PAX_BENCH_HAS_PG
+#include "pg_server.h"
+#endif
+
+namespace bench {
+
+namespace fs = std::filesystem;
+
+std::string postgres_unavailable() {
+#if PAX_BENCH_HAS_PG
+    const char* url = std::getenv("PAXTIDE_PG_URL");
+    return url && *url ? "" : "PAXTIDE_PG_URL is not set";
+#else
+    return "built without the pg test support (PAX_BUILD_TESTS=OFF)";
+#endif
+}
+
+Host::Host(Backend backend) : backend_(backend) {
+    static std::atomic<int> serial{0};
+    folder_ = fs::temp_directory_path() /
+              ("paxtide-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    setenv("PAXTIDE_HOST_DIR", folder_.c_str(), 1);
+    library_ = dlopen(PAXTIDE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library_) throw std::runtime_error(std::string("cannot load the library: ") + dlerror());
+    if (backend == Backend::sqlite) {
+        if (hisdb_open("sqlite::memory:", &db_) != HISDB_OK) {
+            throw std::runtime_error(hisdb_open_errmsg());
+        }
+        refhis::install(db_);
+        return;
+    }
+#if PAX_BENCH_HAS_PG
+    if (const std::string why = postgres_unavailable(); !why.empty()) throw std::runtime_error(why);
+    std::string why_not;
+    std::shared_ptr<pg_testing::ScratchDatabase> database = pg_testing::reference_database(why_not);
+    if (!database) throw std::runtime_error(why_not);
+    scratch_ = database;
+    if (hisdb_open(database->uri().c_str(), &db_) != HISDB_OK) {
+        throw std::runtime_error(hisdb_open_errmsg());
+    }
+#else
+    throw std::runtime_error(postgres_unavailable());
+#endif
+}
+
+Host::~Host() {
+    if (db_) hisdb_close(db_);
+    scratch_.reset();
+    if (library_) dlclose(library_);
+    unsetenv("PAXTIDE_HOST_DIR");
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+hisdesk::CallOutput Host::call(const std::string& name,
+                               const std::map<std::string, std::string>& values) {
+    const hisdesk::ExportInfo* info = hisdesk::find_export(name);
+    if (!info) throw std::runtime_error("no export " + name);
+    void* function = dlsym(library_, name.c_str());
+    if (!function) throw std::runtime_error("the library does not export " + name);
+    hisdesk::CallInput input;
+    input.database = db_;
+    input.values = values;
+    return info->invoke(function, *info, input);
+}
+
+std::string Host::output(const hisdesk::CallOutput& out, const std::string& name) {
+    for (const auto& [n, v] : out.outputs) {
+        if (n == name) return v;
+    }
+    return {};
+}
+
+void Host::setting(const std::string& key, const std::string& value,
+                   const std::string& dictionary) {
+    db::Query q(db_);
+    q.set_sql("delete from BM_TYZD00 where ZDMC00=:d and BH0000=:k");
+    q.param("d", dictionary);
+    q.param("k", key);
+    q.exec();
+    q.set_sql("insert into BM_TYZD00 (ZDMC00, BH0000, MC0000, XSXH00) values (:d, :k, :v, 0)");
+    q.param("d", dictionary);
+    q.param("k", key);
+    q.param("v", value);
+    q.exec();
+    db::exec(db_, "COMMIT");
+}
+
+void Host::exec(const std::string& sql) {
+    db::exec(db_, sql);
+    db::exec(db_, "COMMIT");
+}
+
+}  // namespace bench

@@ -1,0 +1,54 @@
+// A hospital desk for the benchmarks: libPaxtide.so loaded by file name as a
+// host loads it, a host program folder of its own in a temp directory, and a
+// reference HIS on in-memory SQLite or, when PAXTIDE_PG_URL names a server,
+// on a fresh PostgreSQL database.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "export_table.h"
+#include "hisdb.h"
+
+namespace bench {
+
+enum class Backend { sqlite, postgresql };
+
+class Host {
+  public:
+    // Throws std::runtime_error with the reason when the desk cannot be set
+    // up (no PostgreSQL server, the library does not load).
+    explicit Host(Backend backend);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    hisdb* db() const { return db_; }
+    Backend backend() const { return backend_; }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // Calls an export by name with named arguments (UTF-8).
+    hisdesk::CallOutput call(const std::string& name,
+                             const std::map<std::string, std::string>& values);
+    static std::string output(const hisdesk::CallOutput& out, const std::string& name);
+
+    // A dictionary setting (replaced), committed.
+    void setting(const std::string& key, const std::string& value,
+                 const std::string& dictionary = "支付统一平台参数");
+    // Runs one statement and commits; throws with the database's text.
+    void exec(const std::string& sql);
+
+  private:
+    Backend backend_;
+    std::filesystem::path folder_;
+    void* library_ = nullptr;
+    hisdb* db_ = nullptr;
+    std::shared_ptr<void> scratch_;  // the PostgreSQL database, dropped last
+};
+
+// The reason PostgreSQL benchmarks skip, or "" when a server is named.
+std::string postgres_unavailable();
+
+}  // namespace bench

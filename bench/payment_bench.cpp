@@ -1,0 +1,264 @@
+// The cost of a complete simulated payment through an export next to its
+// floor: the same database statements, with the same values, replayed
+// through hisdb without the library. Every iteration is a real payment (a new
+// order, its payment log, its documents); between iterations, untimed, the
+// rows it added are deleted and the sequences put back, so each payment meets
+// the same database and gets the same order number.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "bench_host.h"
+#include "db_trace.h"
+
+namespace bench {
+namespace {
+
+using Args = std::map<std::string, std::string>;
+
+// The cashier's outpatient payment of 12.50 through the unified payment
+// platform, booked on the prepaid account: with WeChat among the methods the
+// hospital simulates there (MZMLZFFS) no platform client is involved.
+const Args kOutpatientPayment = {
+    {"PXTDM00", "9.0"},
+    {"PJKLXBH", "3"},
+    {"PCZY000", "1001"},
+    {"PCZYXM0", "收费员张三"},
+    {"pCZYKS0", "12"},
+    {"PBRID00", "100001"},
+    {"PGHID00", "5001"},
+    {"PGHH000", "MZ20261214001"},
+    {"PJFBZ00", "0"},
+    {"PZFFS00", "24"},
+    {"PZFFSMC", "微信扫码"},
+    {"PJFJE00", "12.5"},
+    {"PFKTM00", "134567890123456789"},
+    {"PCOMMIT", "Y"},
+};
+
+// The same payment through the general vendor dispatch, routed to the
+// JKZLPAY channel in simulation mode.
+const Args kDispatchPayment = {
+    {"PXTDM00", "9.0"},
+    {"PMZZYBZ", "0"},
+    {"PJKLXBH", "4"},
+    {"PCZY000", "1001"},
+    {"PCZYXM0", "收费员张三"},
+    {"pCZYKS0", "12"},
+    {"PBRID00", "100001"},
+    {"PZYGHID", "5001"},
+    {"PZYHGHH", "MZ20261214001"},
+    {"PJFBZ00", "0"},
+    {"PZFFS00", "24"},
+    {"PZFFSMC", "微信扫码"},
+    {"PJFJE00", "12.5"},
+    {"PFKTM00", "134567890123456789"},
+    {"PCOMMIT", "Y"},
+};
+
+struct Payment {
+    const char* export_name;
+    const Args* args;
+};
+
+const Payment kOutpatient{"His_QroPayPublic_MZ", &kOutpatientPayment};
+const Payment kDispatch{"His_DLL_PayPublic", &kDispatchPayment};
+
+void configure(Host& host, const Payment& payment, const std::string& log_open) {
+    host.setting("MZMLZFFS", "24");
+    host.setting("Log_Open", log_open);
+    if (payment.args == &kDispatchPayment) {
+        host.setting("PAY_Virtual_Open", "Y");
+        host.exec(
+            "insert into BM_ZFQDPZ (MZZYBZ, JKLXBH, ZFFS00, JFBZ00, ZFQDBM) values ('0', 4, 24, "
+            "NULL, 'JKZLPAY')");
+    }
+}
+
+// Pays once; throws with the export's own answer when it refuses.
+void pay(Host& host, const Payment& payment) {
+    const hisdesk::CallOutput out = host.call(payment.export_name, *payment.args);
+    if (out.result != 0) {
+        throw std::runtime_error(std::string(payment.export_name) + " returned " +
+                                 std::to_string(out.result) + " [" + Host::output(out, "PReCode") +
+                                 "] " + Host::output(out, "PERRMSG"));
+    }
+}
+
+// The recorded database work of a payment, for a reader who wants to see
+// what the round trips are (PAX_BENCH_DUMP_TRACE=1).
+void dump(const std::string& name, const std::vector<TracedEvent>& events) {
+    std::fprintf(stderr, "-- %s\n", name.c_str());
+    for (const TracedEvent& e : events) {
+        std::fprintf(stderr, "%s%d %s", e.kind & HISDB_TRACE_NESTED ? "    " : "", e.kind & 0xff,
+                     e.text.c_str());
+        for (const TracedValue& v : e.values) {
+            std::fprintf(stderr, " [%s=%s]", v.name.c_str(), v.null ? "NULL" : v.text.c_str());
+        }
+        std::fprintf(stderr, "\n");
+    }
+}
+
+// Lines of every day log under the host folder.
+std::size_t log_lines(const std::filesystem::path& folder) {
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!e.is_regular_file() || e.path().extension() != ".log") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        n += static_cast<std::size_t>(
+            std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+    }
+    return n;
+}
+
+enum class Mode { library, floor, paired };
+
+// Wall and thread CPU time of one piece of work, in microseconds.
+struct Spent {
+    double wall = 0;
+    double cpu = 0;
+};
+double thread_cpu_us() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+template <class Work>
+Spent measure(Work&& work) {
+    const auto wall = std::chrono::steady_clock::now();
+    const double cpu = thread_cpu_us();
+    work();
+    return {
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wall).count(),
+        thread_cpu_us() - cpu};
+}
+
+// One benchmark: the library's payment or its floor, on one backend.
+void run(benchmark::State& state, Backend backend, const Payment& payment, Mode mode,
+         const std::string& log_open = "Y") {
+    std::unique_ptr<Host> host;
+    std::vector<TracedEvent> events;
+    std::unique_ptr<StateSnapshot> snapshot;
+    try {
+        host = std::make_unique<Host>(backend);
+        configure(*host, payment, log_open);
+        snapshot = std::make_unique<StateSnapshot>(host->db());
+        {
+            TraceRecorder recorder(host->db());
+            pay(*host, payment);
+            events = recorder.events();
+        }
+        if (std::getenv("PAX_BENCH_DUMP_TRACE")) dump(payment.export_name, events);
+        snapshot->learn_growth();
+        snapshot->restore();
+        // The floor must reproduce the payment before it is timed.
+        if (mode == Mode::floor) {
+            replay(host->db(), events);
+            snapshot->restore();
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    Spent library;
+    Spent floor;
+    try {
+        for (auto _ : state) {
+            if (mode == Mode::paired) {
+                // The library's payment and its floor in turn, so that both
+                // meet the same load of a busy machine.
+                const Spent a = measure([&] { pay(*host, payment); });
+                snapshot->restore();
+                const Spent b = measure([&] { replay(host->db(), events); });
+                snapshot->restore();
+                library.wall += a.wall;
+                library.cpu += a.cpu;
+                floor.wall += b.wall;
+                floor.cpu += b.cpu;
+                state.SetIterationTime((a.wall + b.wall) / 1e6);
+                continue;
+            }
+            if (mode == Mode::library) {
+                pay(*host, payment);
+            } else {
+                replay(host->db(), events);
+            }
+            state.PauseTiming();
+            snapshot->restore();
+            state.ResumeTiming();
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    if (mode == Mode::paired && floor.wall > 0 && floor.cpu > 0) {
+        const auto n = static_cast<double>(state.iterations());
+        state.counters["library_us"] = library.wall / n;
+        state.counters["floor_us"] = floor.wall / n;
+        state.counters["overhead_pct"] = 100 * (library.wall / floor.wall - 1);
+        state.counters["library_cpu_us"] = library.cpu / n;
+        state.counters["floor_cpu_us"] = floor.cpu / n;
+        state.counters["overhead_cpu_pct"] = 100 * (library.cpu / floor.cpu - 1);
+    }
+    if (mode == Mode::library && log_open == "Y") {
+        // The recording payment wrote its lines too.
+        state.counters["log_lines"] =
+            static_cast<double>(log_lines(host->folder())) / (state.iterations() + 1.0);
+    }
+    const RoundTrips trips = count_round_trips(events);
+    state.counters["round_trips"] = trips.total();
+    state.counters["statements"] = trips.statements;
+    state.counters["procedures"] = trips.procedures;
+    state.counters["commits_rollbacks"] = trips.transaction_ends;
+    if (backend == Backend::sqlite) state.counters["in_procedures"] = trips.nested_statements;
+    state.counters["grown_tables"] = snapshot->grown_tables();
+}
+
+void register_payment(const std::string& name, Backend backend, const Payment& payment) {
+    benchmark::RegisterBenchmark((name + "/library").c_str(), [=](benchmark::State& s) {
+        run(s, backend, payment, Mode::library);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((name + "/floor").c_str(), [=](benchmark::State& s) {
+        run(s, backend, payment, Mode::floor);
+    })->Unit(benchmark::kMicrosecond);
+    // Library payment then floor, measured side by side; logging off, so that
+    // only the library's own work separates them.
+    benchmark::RegisterBenchmark(
+        (name + "/paired/Log_Open:N").c_str(),
+        [=](benchmark::State& s) { run(s, backend, payment, Mode::paired, "N"); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+// The same outpatient payment with the payment library's text log switched
+// off and on (Log_Open).
+void register_logging_payments() {
+    for (const char* log_open : {"N", "Y"}) {
+        const std::string name = std::string("BM_QroPayPublic_MZ/sqlite/Log_Open:") + log_open;
+        benchmark::RegisterBenchmark(name.c_str(), [log_open](benchmark::State& s) {
+            run(s, Backend::sqlite, kOutpatient, Mode::library, log_open);
+        })->Unit(benchmark::kMicrosecond);
+    }
+}
+
+void register_payments() {
+    register_payment("BM_QroPayPublic_MZ/sqlite", Backend::sqlite, kOutpatient);
+    register_payment("BM_DLL_PayPublic/sqlite", Backend::sqlite, kDispatch);
+    register_payment("BM_QroPayPublic_MZ/postgresql", Backend::postgresql, kOutpatient);
+    register_payment("BM_DLL_PayPublic/postgresql", Backend::postgresql, kDispatch);
+}
+
+}  // namespace bench
