@@ -1,0 +1,131 @@
+// The in-hospital payment platform's exports and the regional prepaid
+// platform's top-up and one-card recharge.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform_client_fixture.h"
+
+namespace flows {
+namespace {
+
+class PrepaidPlatformDay : public PlatformClientDay {
+  protected:
+    void prepaid(const std::string& key, const std::string& value) {
+        setting(key, value, "福建预交金统一平台");
+    }
+    hisdesk::CallOutput book(const std::string& type, const std::string& side,
+                             const std::string& in_data) {
+        return call("His_Tessel_Public", {{"PXTDM00", "9.0"},
+                                          {"PJKLXBH", type},
+                                          {"PCZY000", "1001"},
+                                          {"PCZYXM0", "收费员张三"},
+                                          {"pCZYKS0", "12"},
+                                          {"PBRID00", "100001"},
+                                          {"PCARDNO", "IC0100001"},
+                                          {"PMZZYBZ", side},
+                                          {"pInData", in_data},
+                                          {"PCOMMIT", "Y"}});
+    }
+    std::string prepaid_log() { return log_file("福建预交金统一平台日志", "Pay20240305.log"); }
+};
+
+TEST_F(PrepaidPlatformDay, SwitchedOffDoesNothingButLogTheRequest) {
+    prepaid("Log_Open", "Y");
+    const auto out = book("1", "0", "50|TS0001|");
+    EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(output(out, "PReCode"), "99");
+    const std::string log = prepaid_log();
+    EXPECT_NE(log.find("接口请求参数:XTDM00=9.0 MZZYBZ=0 JKLXBH=1 COMMIT=Y CZY000=1001 "
+                       "CZYXM0=收费员张三 CZYKS0=12 BRID00=100001 cardNo=IC0100001 "
+                       "InData=50|TS0001|"),
+              std::string::npos);
+    EXPECT_EQ(log.find("获取操作员信息"), std::string::npos);
+    EXPECT_EQ(count("BM_YJJLS0"), 0);
+}
+
+// "Y" selects the Tessel procedures, "M" the JKT ones; types 1004, 1013 and
+// 1014 recharge the one-card, every other type tops the deposit up.
+TEST_F(PrepaidPlatformDay, SwitchAndInterfaceTypeChooseTheProcedure) {
+    struct Case {
+        const char* open_mz;
+        const char* open_zy;
+        const char* type;
+        const char* channel;  // BM_YJJLS0.QDLX00
+        const char* kind;     // BM_YJJLS0.CZLX00
+    };
+    const std::vector<Case> cases = {
+        {"Y", "N", "1", "TS", "PT"},
+        {"N", "M", "1013", "JK", "YC"},
+        {"M", "Y", "1004", "TS", "YC"},  // "Y" on either side wins
+        {"M", "N", "1", "JK", "PT"},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.open_mz) + c.open_zy + c.type);
+        prepaid("Open_MZ", c.open_mz);
+        prepaid("Open_ZY", c.open_zy);
+        const std::string platform_serial = "PS" + std::to_string(++serial);
+        const auto out = book(c.type, "0", "50|" + platform_serial + "|");
+        ASSERT_EQ(out.result, 0) << output(out, "PERRMSG");
+        EXPECT_EQ(output(out, "PReCode"), "00");
+        db::exec(db_, "Rollback");
+        EXPECT_EQ(scalar("select QDLX00 || CZLX00 from BM_YJJLS0 where WBDDH0='" +
+                         platform_serial + "'"),
+                  std::string(c.channel) + c.kind);
+    }
+    EXPECT_EQ(scalar("select ZHYE00 from SF_BRZHXX where BRID00=100001"), "200");
+}
+
+TEST_F(PrepaidPlatformDay, RefusedBookingIsRolledBackWith99AndNoDialog) {
+    prepaid("Open_MZ", "Y");
+    ASSERT_EQ(book("1", "0", "50|PS1|").result, 0);
+    const auto out = book("1", "0", "50|PS1|");  // the same platform serial again
+    EXPECT_EQ(out.result, 99);
+    EXPECT_EQ(output(out, "PReCode"), "06");
+    EXPECT_FALSE(output(out, "PERRMSG").empty());
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(scalar("select ZHYE00 from SF_BRZHXX where BRID00=100001"), "50");
+}
+
+// The in-hospital channel itself is not in this build: the order is
+// registered through the outpatient-named procedure on both sides, then
+// the channel's refusal is shown and rolled back.
+TEST_F(PrepaidPlatformDay, InHospitalChannelRegistersThenReportsItCannotPay) {
+    struct Case {
+        const char* name;
+        const char* side;
+        std::map<std::string, std::string> args;
+    };
+    const std::vector<Case> cases = {
+        {"His_YN_PayPublic_MZ", "0", {{"PGHID00", "5001"}, {"PGHH000", "MZ20240305001"}}},
+        {"His_YN_PayPublic_ZY", "1", {{"PZYID00", "6002"}, {"PZYH000", "ZY2024002"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> args = {
+            {"PXTDM00", "9.0"},    {"PJKLXBH", "4"},         {"PCZY000", "1001"},
+            {"PCZYXM0", "收费员张三"}, {"pCZYKS0", "12"},        {"PBRID00", "100001"},
+            {"PJFBZ00", "0"},      {"PZFFS00", "24"},        {"PZFFSMC", "微信扫码"},
+            {"PJFJE00", "12.5"},   {"PJZDH00", "0"},         {"PYJDH00", "0"},
+            {"PFKTM00", "134567890123456789"}, {"PTKDDH0", ""}, {"pInData", ""},
+            {"PCOMMIT", "Y"}};
+        args.insert(c.args.begin(), c.args.end());
+        close_next_message();
+        const auto out = call(c.name, args);
+        EXPECT_EQ(out.result, 100);
+        EXPECT_NE(output(out, "PERRMSG").find("Exe_YN_PAY"), std::string::npos);
+        const std::string serial = output(out, "PDDLSH0");
+        ASSERT_FALSE(serial.empty());
+        db::exec(db_, "Rollback");
+        // Committed at registration, before the channel was tried.
+        EXPECT_EQ(order_value(serial, "MZZYBZ"), c.side);
+        EXPECT_EQ(order_value(serial, "ZXZTBZ"), "0");
+    }
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0].caption, "门诊缴费失败!");
+    EXPECT_EQ(messages()[0].message.rfind("门诊缴费业务处理错误:错误码：", 0), 0u);
+}
+
+}  // namespace
+}  // namespace flows
