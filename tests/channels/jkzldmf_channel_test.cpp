@@ -209,13 +209,16 @@ TEST_F(Jkzl, RefundOutcomeRules) {
         {"0", "", "7", false, false},       {"1", "", "8", true, false},
         {"1", "", "0", true, false},        {"0", "407316", "-3", true, false},
         {"1", "407316", "-1", true, false}, {"0", "", "-2", true, true},
+        // The site rule is for codes the platform returned: a reply that
+        // could not be read ("#" here) is unknown and is queried.
+        {"0", "407316", "#", true, true},   {"1", "407316", "#", true, true},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.side) + "/" + c.hospital + "/" + c.code);
         PlatformPeer peer;
         peer.reply(kPing, "SUCCESS");
-        peer.reply(kRefund, resp(c.code));
+        peer.reply(kRefund, std::string(c.code) == "#" ? "<html>502 Bad Gateway" : resp(c.code));
         peer.reply(kRefundQuery, resp("10000", "<OrderState>1</OrderState>"));
         TJyxx = PJYXX00{};
         TJyxx.Log_Open = "Y";

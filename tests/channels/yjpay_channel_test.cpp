@@ -231,6 +231,22 @@ TEST_F(YjPay, PayerWhoNeverFinishesIsClosedAndTheCloseReplyDecides) {
     }
 }
 
+// The final query got no answer: the order is still open at the vendor and
+// must be closed, or the payer could pay an order the hospital reported failed.
+TEST_F(YjPay, OrderWhoseLastQueryGotNoAnswerIsClosedToo) {
+    auto yj = vendor();
+    yj->reply("yjPay", kWaiting);
+    for (int i = 0; i < 41; ++i) yj->reply("yjPay", status_reply(1));
+    yj->reply("yjPay", "");  // the final query
+    yj->reply("yjPay", status_reply(-1));
+    TJyxx.ZFQDBM = "YJPAY";
+    order("YJ0300", yj_fields());
+    EXPECT_FALSE(pay("YJ0300"));
+    ASSERT_EQ(yj->calls("yjPay"), 44);
+    EXPECT_THAT(yj->request("yjPay", 43), HasSubstr(R"("service":"closeOrder")"));
+    EXPECT_EQ(code_, "-1");
+}
+
 TEST_F(YjPay, OutpatientRefundHeldAmountIsReleasedOnlyOnADefiniteOutcome) {
     TJyxx.JFBZ00 = "1";
     TJyxx.MZ_PAY_TKMSCS = "Y";

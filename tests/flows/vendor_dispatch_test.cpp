@@ -168,36 +168,48 @@ TEST_F(VendorDay, FailureAfterTheExchangeKeepsTheOrderSerial) {
     EXPECT_EQ(count("BM_ZFRZ00"), 0) << "the registration was not rolled back";
 }
 
-// The hospital refunded inside first; the platform then refused. The
-// cashier sees the system's notice and the export reports the refund done.
+// The hospital refunded inside first (an admission: held the amount); the
+// platform then refused. The cashier sees the system's notice and the
+// export reports the refund done, on either side.
 TEST_F(VendorDay, HospitalFirstRefundReportsSuccessWhenThePlatformRefuses) {
     route("JKZLPAY");
-    // Inpatient refunds are made inside the hospital first.
-    setting("YLTKSFQYDJ", "N,Y");
-    const std::map<std::string, std::string> inpatient = {
-        {"PMZZYBZ", "1"}, {"PZYGHID", "6002"}, {"PZYHGHH", "ZY2024002"}};
-    auto args = inpatient;
-    const auto paid = pay(args);
-    ASSERT_EQ(paid.result, 0) << output(paid, "PERRMSG");
+    struct Case {
+        const char* side;
+        const char* modes;  // outpatient mode, inpatient mode
+        std::map<std::string, std::string> args;
+    };
+    const std::vector<Case> cases = {
+        {"inpatient", "N,Y", {{"PMZZYBZ", "1"}, {"PZYGHID", "6002"}, {"PZYHGHH", "ZY2024002"}}},
+        {"outpatient", "M,N", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        setting("PAY_Virtual_Open", "Y");
+        setting("YLTKSFQYDJ", c.modes);
+        const auto paid = pay(c.args);
+        ASSERT_EQ(paid.result, 0) << output(paid, "PERRMSG");
 
-    // The platform refuses the refund.
-    paxtide::testing::PlatformPeer platform;
-    platform.reply("GET /Hos-faceToface/pay/ping.do", "SUCCESS");
-    platform.reply("POST /Hos-faceToface/pay/refundHisOrder.do",
-                   "<Resp><RespCode>-10000</RespCode><RespMessage>原交易已超过退款期限"
-                   "</RespMessage></Resp>");
-    platform.reply("POST /Hos-faceToface/pay/queryRefundOrder.do",
-                   "<Resp><RespCode>10000</RespCode><RespMessage>原交易已超过退款期限"
-                   "</RespMessage><OrderState>2</OrderState></Resp>");
-    setting("PAY_Virtual_Open", "N");
-    setting("serveraddr", platform.url(""));
-    scenario().op().acknowledge("院内退款成功,平台退款失败");
-    const auto out = refund(output(paid, "PDDLSH0"), inpatient);
-    EXPECT_EQ(out.result, 0) << output(out, "PERRMSG");
-    ASSERT_EQ(plain_messages().size(), 1u);
-    EXPECT_EQ(plain_messages()[0],
-              "[微信扫码]院内系统启用[交互前院内优先退款]模式,院内退款成功,平台退款失败! "
-              "错误信息:退款订单查询失败:原交易已超过退款期限");
+        // The platform refuses the refund.
+        paxtide::testing::PlatformPeer platform;
+        platform.reply("GET /Hos-faceToface/pay/ping.do", "SUCCESS");
+        platform.reply("POST /Hos-faceToface/pay/refundHisOrder.do",
+                       "<Resp><RespCode>-10000</RespCode><RespMessage>原交易已超过退款期限"
+                       "</RespMessage></Resp>");
+        platform.reply("POST /Hos-faceToface/pay/queryRefundOrder.do",
+                       "<Resp><RespCode>10000</RespCode><RespMessage>原交易已超过退款期限"
+                       "</RespMessage><OrderState>2</OrderState></Resp>");
+        setting("PAY_Virtual_Open", "N");
+        setting("serveraddr", platform.url(""));
+        setting("serveraddr_tk", platform.url(""));  // refunds have an address of their own
+        const std::size_t notices = plain_messages().size();
+        scenario().op().acknowledge("院内退款成功,平台退款失败");
+        const auto out = refund(output(paid, "PDDLSH0"), c.args);
+        EXPECT_EQ(out.result, 0) << output(out, "PERRMSG");
+        ASSERT_EQ(plain_messages().size(), notices + 1);
+        EXPECT_EQ(plain_messages().back(),
+                  "[微信扫码]院内系统启用[交互前院内优先退款]模式,院内退款成功,平台退款失败! "
+                  "错误信息:退款订单查询失败:原交易已超过退款期限");
+    }
     EXPECT_TRUE(messages().empty());
 }
 

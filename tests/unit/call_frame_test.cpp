@@ -124,6 +124,33 @@ TEST_F(ExportFrameTest, ConsecutiveCallsShareOnlyWhatTheResetKeeps) {
     EXPECT_EQ(TJyxx.ZFQDBM, "YHPAY");
 }
 
+// Each call starts from its own direction and patient: a payment after a
+// refund goes to the payment address, and a call without a patient keeps
+// nobody's records.
+TEST_F(ExportFrameTest, NothingOfThePreviousCallsPatientOrDirectionRemains) {
+    setting("支付统一平台参数", "serveraddr", "http://pay");
+    setting("支付统一平台参数", "serveraddr_tk", "http://refund");
+    db::exec(db_, "COMMIT");  // the failed payments roll back what is open
+    auto call = [&](const char* direction, double patient) {
+        Out ddlsh, code, msg;
+        His_DLL_PayPublic(0, db_, Counted("9.0").get(), Counted("0").get(), 4, 1001,
+                          Counted("收费员张三").get(), 12, patient, 5001, Counted("").get(),
+                          Counted(direction).get(), 1, Counted("现金").get(), 12.5, 0, 0,
+                          Counted("").get(), Counted("").get(), Counted("").get(),
+                          Counted("").get(), Counted("").get(), Counted("").get(),
+                          Counted("").get(), Counted("").get(), Counted("N").get(), ddlsh.buffer,
+                          255, code.buffer, 255, msg.buffer, 255);
+    };
+    call("1", 100001);
+    EXPECT_EQ(TJyxx.serveraddr, "http://refund");
+    EXPECT_EQ(TBrxx.BRXM00, "陈明");
+    EXPECT_EQ(TYgxx.ZWXM00, "收费员张三");
+    call("0", 0);
+    EXPECT_EQ(TJyxx.serveraddr, "http://pay");
+    EXPECT_EQ(TBrxx.BRXM00, "");
+    EXPECT_EQ(TBrxx.ICKH00, "");
+}
+
 TEST_F(ExportFrameTest, PrepaidExportsReadTheirOwnDictionary) {
     setting("福建预交金统一平台", "Open_MZ", "Y");
     setting("支付统一平台参数", "Open_MZ", "N");

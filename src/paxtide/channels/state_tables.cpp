@@ -45,12 +45,18 @@ std::string flag(bool on) {
 // A hospital whose platform answers every refund it accepted with its own
 // codes: any answer counts as done there.
 constexpr std::string_view kLenientRefundHospital = "407316";
+// The code the channel gives a reply it could not read.
+constexpr std::string_view kNoReadableReply = "9999";
 
 }  // namespace
 
 std::string Get_JKZLDMF_PayZT(std::string_view code, std::string_view kind) {
     const std::string c = upper(text::Trim(code));
-    const bool lenient = TJyxx.YYID00 == kLenientRefundHospital;
+    // The site's rule covers the codes its platform returns; an empty code
+    // or the library's own "no readable reply" is not an answer and is
+    // queried like any unknown state.
+    const bool platform_code = !c.empty() && c != kNoReadableReply;
+    const bool lenient = TJyxx.YYID00 == kLenientRefundHospital && platform_code;
     if (kind == "0") return flag(c == "SUCCESS");
     if (kind == "1") {
         if (TJyxx.JFBZ00 == "0") return flag(c == "10000");

@@ -221,6 +221,7 @@ bool TYJPay::pay(std::string_view ADDLSH0, text::Counted& PReCode, std::string& 
     const int status = AnalysisBackJson(reply);
     log_line("接口返回明细:支付状态(status):[" + std::to_string(status) + "]");
     bool result = false;
+    bool waited = false;
     switch (status) {
         case kStatusCallFailed:
             PReCode = Ferrorcode;
@@ -233,6 +234,7 @@ bool TYJPay::pay(std::string_view ADDLSH0, text::Counted& PReCode, std::string& 
             log_line("接口返回明细:返回码(errorcode):[-1] 返回信息(Message):[支付失败]");
             break;
         case kStatusWaiting: {
+            waited = true;
             Exe_Pay_Waiting(FDDLSH0);
             log_line("弹出订单查询窗体状态:" + TJyxx.FormState);
             const int last = payQueryLast(TJyxx.JFBZ00);
@@ -248,9 +250,12 @@ bool TYJPay::pay(std::string_view ADDLSH0, text::Counted& PReCode, std::string& 
             break;
     }
 
-    // A payment still waiting after all this is closed; the close reply may
-    // show it was paid after all.
-    if (TJyxx.JFBZ00 == "0" && !result && FAllStatus == kStatusWaiting) {
+    // A payment the payer was still making and that is not known to have
+    // ended (still waiting, or the last query got no answer) is closed, so
+    // the payer cannot pay an order the hospital has reported failed; the
+    // close reply may show it was paid after all.
+    const bool definite = FAllStatus == kStatusFailed || FAllStatus == kStatusSucceeded;
+    if (TJyxx.JFBZ00 == "0" && !result && waited && !definite) {
         const int closed = closeOrder();
         PReCode = std::to_string(closed);
         result = closed == kStatusSucceeded;

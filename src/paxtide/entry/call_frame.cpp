@@ -43,6 +43,14 @@ int32_t run_export(const ExportFrame& frame, const std::function<int32_t(TFrmPay
         // The context belongs to the call already running: leave it alone.
         if (!guard) return -1;
 
+        // Nothing of the previous call's patient, operator or direction may
+        // reach this one: a lookup that is skipped or finds nothing leaves
+        // these records empty rather than someone else's, and the settings
+        // loader picks the refund address by this call's direction only.
+        TBrxx = PBRXX00{};
+        TYgxx = PCZYXX0{};
+        TJyxx.JFBZ00 = frame.direction;
+
         int32_t result = frame.failure_result;
         try {
             // The call's windows belong to the host's; what an unattended

@@ -35,6 +35,9 @@ struct ExportFrame {
     int32_t failure_result = -1;
     // Runs after an escaped exception (some exports answer it with fixed texts).
     std::function<void()> on_failure = {};
+    // The call's direction ("0" pay, "1" refund) when the export has one,
+    // known before the settings are loaded.
+    std::string direction = "0";
 };
 
 // Runs one export call: presets the outputs, refuses a call that enters while

@@ -105,8 +105,11 @@ void write_outputs(const FlowOutputs& out) {
     out.ERRMSG.write(TJyxx.ERRMSG.str());
 }
 
+// The refund was made inside the hospital before the vendor was asked (or,
+// for an admission, its amount held). The channel's own step says so for the
+// call's side; a switch of the other side says nothing about it.
 bool hospital_first_refund() {
-    return TJyxx.YNTKMS_Result == 1 && TJyxx.ZY_PAY_TKMSCS == "M";
+    return TJyxx.YNTKMS_Result == 1;
 }
 
 // Steps 12 to 14: register, exchange, conclude. Anything thrown after the

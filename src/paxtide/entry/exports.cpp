@@ -92,7 +92,13 @@ int32_t payment_export(const char* name, std::string_view MZZYBZ, std::string_vi
                        PAX_TEXT_OUT PDDLSH0, PAX_CAPACITY c1, PAX_TEXT_OUT PReCode,
                        PAX_CAPACITY c2, PAX_TEXT_OUT PERRMSG, PAX_CAPACITY c3) {
     const TextOut ddlsh(PDDLSH0, c1), reCode(PReCode, c2), errMsg(PERRMSG, c3);
-    return run_export({name, PHNDL00, PHISDb, {{ddlsh, ""}, {reCode, initial_code}, {errMsg, ""}}},
+    return run_export({name,
+                       PHNDL00,
+                       PHISDb,
+                       {{ddlsh, ""}, {reCode, initial_code}, {errMsg, ""}},
+                       -1,
+                       {},
+                       counted_in(args.PJFBZ00)},
                       [&](TFrmPayMain& main) {
                           Set_XTCS00(main.Qrycomm, args.PJKLXBH, kPayPlatformDictionary, MZZYBZ,
                                      "");
@@ -248,7 +254,13 @@ PAX_API int32_t PAX_CALL His_DLL_PayPublic(
     const TextOut ddlsh(PDDLSH0, PDDLSH0_capacity), reCode(PReCode, PReCode_capacity),
         errMsg(PERRMSG, PERRMSG_capacity);
     return run_export(
-        {"His_DLL_PayPublic", PHNDL00, PHISDb, {{ddlsh, ""}, {reCode, "fail"}, {errMsg, ""}}},
+        {"His_DLL_PayPublic",
+         PHNDL00,
+         PHISDb,
+         {{ddlsh, ""}, {reCode, "fail"}, {errMsg, ""}},
+         -1,
+         {},
+         counted_in(PJFBZ00)},
         [&](TFrmPayMain& main) {
             const std::string MZZYBZ = counted_in(PMZZYBZ);
             Set_XTCS00(main.Qrycomm, PJKLXBH, kPayPlatformDictionary, MZZYBZ, "");
@@ -277,7 +289,13 @@ PAX_API int32_t PAX_CALL His_DLL_PayPublic_JYCX(
     const TextOut ddlsh(FDDLSH0, FDDLSH0_capacity), reCode(FReCode, FReCode_capacity),
         errMsg(FERRMSG, FERRMSG_capacity);
     return run_export(
-        {"His_DLL_PayPublic_JYCX", PHNDL00, PHISDb, {{ddlsh, ""}, {reCode, ""}, {errMsg, ""}}},
+        {"His_DLL_PayPublic_JYCX",
+         PHNDL00,
+         PHISDb,
+         {{ddlsh, ""}, {reCode, ""}, {errMsg, ""}},
+         -1,
+         {},
+         counted_in(PJFBZ00)},
         [&](TFrmPayMain& main) {
             const std::string MZZYBZ = counted_in(PMZZYBZ);
             Set_XTCS00(main.Qrycomm, PJKLXBH, kPayPlatformDictionary, MZZYBZ, "");
@@ -384,7 +402,13 @@ PAX_API int32_t PAX_CALL His_ALL_Factory_Pay(
     const TextOut ddlsh(PDDLSH0, PDDLSH0_capacity), reCode(PReCode, PReCode_capacity),
         errMsg(PERRMSG, PERRMSG_capacity);
     return run_export(
-        {"His_ALL_Factory_Pay", PHNDL00, PHISDb, {{ddlsh, ""}, {reCode, "fail"}, {errMsg, ""}}},
+        {"His_ALL_Factory_Pay",
+         PHNDL00,
+         PHISDb,
+         {{ddlsh, ""}, {reCode, "fail"}, {errMsg, ""}},
+         -1,
+         {},
+         counted_in(PJFBZ00)},
         [&](TFrmPayMain& main) {
             // Interface type 1 only opens the vendor configuration.
             if (PJKLXBH == 1) return flows::ShowPayFactory(main);

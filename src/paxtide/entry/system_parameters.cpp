@@ -251,7 +251,8 @@ void Set_XTCS00(db::Query& AQuery, double /*PJKLXBH*/, std::string_view PZDMC00,
     if (TJyxx.DDCXQXDDSJ.empty()) TJyxx.DDCXQXDDSJ = "15";
 
     if (TJyxx.serveraddr_tk.empty()) TJyxx.serveraddr_tk = TJyxx.serveraddr;
-    // The direction tested here is the one TJyxx holds when the loader runs.
+    // The call frame has put this call's direction in TJyxx before the
+    // loader runs, so a payment after a refund goes to the payment address.
     if (TJyxx.JFBZ00 == "1") TJyxx.serveraddr = TJyxx.serveraddr_tk;
 
     if (PZDMC00 == kPayPlatformDictionary && keep_context) apply_payment_method(AQuery, PMZZYBZ);
