@@ -13,6 +13,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
@@ -85,7 +86,13 @@ TEST_F(YjPay, SuccessIsRecordedWrittenBackAndJournalled) {
     EXPECT_EQ(code_, "2");
     EXPECT_EQ(message_, "交款成功");
     EXPECT_EQ(reply_, kPaid);
-    EXPECT_THAT(header("YJ0001", "INCS00"), StartsWith(R"({"reqKey":"RK1")"));
+    // The merchant keys go to the vendor only: the stored request and the log
+    // carry them masked.
+    EXPECT_THAT(yj->request("yjPay", 0), StartsWith(R"({"reqKey":"RK1","resKey":"SK1")"));
+    EXPECT_THAT(header("YJ0001", "INCS00"),
+                StartsWith(R"({"reqKey":"******","resKey":"******")"));
+    EXPECT_THAT(log(), HasSubstr(R"(易家支付接口发送报文:{"reqKey":"******","resKey":"******")"));
+    EXPECT_THAT(log(), Not(HasSubstr("RK1")));
     EXPECT_EQ(header("YJ0001", "OUTCS0"), kPaid);
     EXPECT_EQ(header("YJ0001", "JKXYBM"), "2");
     EXPECT_EQ(header("YJ0001", "JKXYXX"), "交款成功");

@@ -47,6 +47,10 @@ TEST_F(PlatformClientDay, OutpatientPaymentSendsTheOrderAndKeepsTheExchange) {
     EXPECT_TRUE(messages().empty());
 
     const std::string log = payment_log();
+    // The set-up request goes to the client with the application secret;
+    // the log keeps it masked.
+    EXPECT_EQ(log.find("demo-secret-change-me"), std::string::npos);
+    EXPECT_NE(log.find(R"("appsecret":"******")"), std::string::npos);
     EXPECT_NE(log.find("▼" + std::string(54, '-') + "门诊begin" + std::string(62, '-')),
               std::string::npos);
     EXPECT_NE(log.find("订单流水号=[" + serial +

@@ -10,6 +10,7 @@
 #include "common/gbk.h"
 #include "common/json_nesting.h"
 #include "common/number_text.h"
+#include "common/secret_mask.h"
 #include "common/text_helpers.h"
 #include "common/utf8.h"
 
@@ -392,6 +393,23 @@ TEST(TextHelpers, JsonNestingIsMeasuredOutsideStrings) {
     for (const auto& c : cases) {
         EXPECT_EQ(text::json_nesting_within(c.json), c.within) << c.json.substr(0, 40);
     }
+}
+
+TEST(SecretMask, ValuesAndJsonMembersAreMasked) {
+    // The longest secret first; empty secrets mask nothing.
+    EXPECT_EQ(text::mask_values("key=abc123 short=abc", {"abc", "abc123", ""}),
+              "key=****** short=******");
+    EXPECT_EQ(text::mask_values("nothing here", {}), "nothing here");
+    struct Case {
+        std::string in, out;
+    };
+    const std::vector<Case> cases = {
+        {R"({"reqKey":"RK1","x":"RK1"})", R"({"reqKey":"******","x":"RK1"})"},
+        {R"({"a":{"reqKey" : "k\"q"},"reqKey":""})", R"({"a":{"reqKey" : "******"},"reqKey":""})"},
+        {R"({"reqKey":12,"note":"reqKey"})", R"({"reqKey":12,"note":"reqKey"})"},
+        {R"({"reqKey":"never closed)", R"({"reqKey":"******)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text::mask_json_members(c.in, {"reqKey"}), c.out) << c.in;
 }
 
 }  // namespace

@@ -1,16 +1,12 @@
 #include "medtide/adapters/ybjk_log.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "common/day_log.h"
+#include "common/secret_mask.h"
 #include "medtide/entry/insurance_context.h"
 #include "ui/prompts.h"
 
 namespace medtide {
 namespace {
-
-constexpr std::string_view kMask = "******";
 
 // The multi-point log keeps one file per day and kind; every other log one
 // file per day.
@@ -25,22 +21,8 @@ std::string mask_secrets(std::string_view line) {
     // Messages the adapters log carry these values (the card-reading request
     // holds the user password, the department key and the organisation
     // password); the log is readable by anyone at the workstation.
-    std::vector<std::string_view> secrets;
-    for (const std::string* s : {&TJkxx.userpw, &TJkxx.userpw_ZY, &TJkxx.pDeptKey, &TJkxx.orgPwd,
-                                 &TXtcs.Pwd, &TYbjk.CDRG_ServicePassWord}) {
-        if (!s->empty()) secrets.emplace_back(*s);
-    }
-    // The longest first, so that a secret containing another is masked whole.
-    std::sort(secrets.begin(), secrets.end(),
-              [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
-    std::string out(line);
-    for (std::string_view secret : secrets) {
-        for (std::size_t at = out.find(secret); at != std::string::npos;
-             at = out.find(secret, at + kMask.size())) {
-            out.replace(at, secret.size(), kMask);
-        }
-    }
-    return out;
+    return text::mask_values(line, {TJkxx.userpw, TJkxx.userpw_ZY, TJkxx.pDeptKey, TJkxx.orgPwd,
+                                    TXtcs.Pwd, TYbjk.CDRG_ServicePassWord});
 }
 
 void WriteYBJKLog(std::string_view AStr, std::string_view AFolder, std::string_view ATimeFlag) {

@@ -8,6 +8,7 @@
 
 #include "common/gbk.h"
 #include "common/text_helpers.h"
+#include "paxtide/entry/pay_log.h"
 #include "paxtide/entry/transaction_context.h"
 #include "ui/prompts.h"
 
@@ -104,7 +105,7 @@ bool Exe_update(db::Query& AQuery, std::string_view ADDLSH0, std::string_view Ar
     try {
         if (ACZLX00 == 0) {
             AQuery.set_sql("update BM_ZFRZ00 set INCS00=:lvINCS00 where DDLSH0=:lvDDLSH0");
-            AQuery.param("lvINCS00", fitted(Adata, 800));
+            AQuery.param("lvINCS00", fitted(mask_secrets(Adata), 800));
         } else {
             AQuery.set_sql(
                 "update BM_ZFRZ00 set OUTCS0=:lvOUTCS0,JKXYBM=:lvJKXYBM,JKXYXX=:lvJKXYXX where "
@@ -126,7 +127,9 @@ bool Update_YN_ZFRZ00(db::Query& AQryUpdate, std::string_view ADDLSH0, std::stri
                       std::string_view ArespMsg, std::string_view Aindata,
                       std::string_view AoutData, std::string_view ABZ0000,
                       std::string_view AUPLX00) {
-    const std::array<std::string_view, 5> sources = {Aindata, AoutData, ArespCode, ArespMsg,
+    // The request and reply are kept without the secrets they carried.
+    const std::string request = mask_secrets(Aindata), reply = mask_secrets(AoutData);
+    const std::array<std::string_view, 5> sources = {request, reply, ArespCode, ArespMsg,
                                                      ABZ0000};
     const Step& step = exchange_step(AUPLX00);
     AQryUpdate.set_sql(step.sql);
