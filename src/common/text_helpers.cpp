@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "common/gbk.h"
@@ -97,14 +98,14 @@ std::string getElementValueFromXML(std::string_view AXMLstr, std::string_view Ae
     const std::string name = Trim(AeleStr);
     std::string value = Trim(getMidStrByTwoSubStr(AXMLstr, "<" + name + ">", "</" + name + ">"));
     if (equals_ignore_ascii_case(value, "null")) value.clear();
-    return value;
+    return xml_unescape(value);
 }
 
 std::string setElementValueFromXML(std::string_view AXmlStr, std::string_view ANAME00,
                                    std::string_view AVALUE0) {
     std::string out(AXmlStr);
     out.append("<").append(ANAME00).append(">");
-    out.append(Trim(AVALUE0));
+    out.append(xml_escape(Trim(AVALUE0)));
     out.append("</").append(ANAME00).append(">");
     return out;
 }
@@ -166,6 +167,62 @@ std::string LowerCase(std::string_view s) {
     std::string out(s);
     for (char& c : out) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string xml_escape(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string xml_unescape(std::string_view s) {
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'}};
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        bool replaced = false;
+        if (s[i] == '&') {
+            for (const auto& [entity, c] : kEntities) {
+                if (s.substr(i, entity.size()) == entity) {
+                    out += c;
+                    i += entity.size();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced) out += s[i++];
+    }
+    return out;
+}
+
+std::string json_escape(std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += kHex[u >> 4];
+            out += kHex[u & 0xF];
+        } else {
+            out += c;
+        }
     }
     return out;
 }

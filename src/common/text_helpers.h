@@ -27,7 +27,9 @@ std::string getMidStrByTwoSubStr(std::string_view AMyString, std::string_view AP
 // "null" in any letter case counts as empty.
 std::string getElementValueFromXML(std::string_view AXMLstr, std::string_view AeleStr);
 
-// AXmlStr followed by <ANAME00>trimmed AVALUE0</ANAME00> (value not escaped).
+// AXmlStr followed by <ANAME00>trimmed AVALUE0</ANAME00>, the value escaped
+// as XML text so that a "<" or "&" in a name or remark cannot break the
+// message; getElementValueFromXML reads it back unescaped.
 std::string setElementValueFromXML(std::string_view AXmlStr, std::string_view ANAME00,
                                    std::string_view AVALUE0);
 
@@ -42,5 +44,14 @@ std::string Get_SuperJson_values(std::string_view AJsonStr, std::string_view AJs
 // ASCII letters changed in case; every other byte (GBK text included) kept.
 std::string UpperCase(std::string_view s);
 std::string LowerCase(std::string_view s);
+
+// XML text: "&", "<" and ">" as entities, and back (the five predefined
+// entities; anything else is left as it stands).
+std::string xml_escape(std::string_view s);
+std::string xml_unescape(std::string_view s);
+
+// The inside of a JSON string: quote, backslash and control characters
+// escaped; every other byte (UTF-8 included) as it stands.
+std::string json_escape(std::string_view s);
 
 }  // namespace text

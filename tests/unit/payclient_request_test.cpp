@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -52,6 +54,23 @@ TEST_F(PayclientRequest, BusinessRequestLayout) {
     // An order without fields still carries extra, then its remark.
     EXPECT_EQ(Get_JSON(q, "NONE", 3),
               R"({"transType":"hop.trade.pay","param":{"extra":""},"notes":"缴费充值|0"})");
+}
+
+// A quote or backslash in a patient's name or the remark stays inside its
+// string: the platform reads the same members the hospital wrote.
+TEST_F(PayclientRequest, ValuesCannotAddMembers) {
+    TJyxx.notes = R"(备注"},"x":"1)";
+    db::Query q(db_);
+    field("param", 1, "patientName", R"(陈"明\)");
+    field("extra", 1, "memo", R"(","totalAmount":"0.01)");
+    // With extra members the remark closes param.
+    const auto doc = nlohmann::json::parse(Get_JSON(q, "D1", 3));
+    EXPECT_EQ(doc.size(), 2u);
+    EXPECT_EQ(doc.at("param").size(), 3u);
+    EXPECT_EQ(doc.at("param").at("notes"), TJyxx.notes);
+    EXPECT_EQ(doc.at("param").at("patientName"), R"(陈"明\)");
+    EXPECT_EQ(doc.at("param").at("extra").size(), 1u);
+    EXPECT_EQ(doc.at("param").at("extra").at("memo"), R"(","totalAmount":"0.01)");
 }
 
 TEST_F(PayclientRequest, TypeZeroIsTheSetupRequest) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "common/bounded_text.h"
 #include "common/gbk.h"
 #include "common/json_nesting.h"
@@ -305,10 +307,15 @@ TEST(TextHelpers, ElementValues) {
         EXPECT_EQ(text::getElementValueFromXML(c.xml, c.name), c.expected) << c.xml;
     }
     EXPECT_EQ(text::setElementValueFromXML("<r>", "amt", " 12.5 "), "<r><amt>12.5</amt>");
-    EXPECT_EQ(text::setElementValueFromXML("", "x", "<&>"), "<x><&></x>");
-    EXPECT_EQ(
-        text::getElementValueFromXML(text::setElementValueFromXML("", "名称", "张三"), "名称"),
-        "张三");
+    // Markup in a value stays text, and comes back as it was written.
+    EXPECT_EQ(text::setElementValueFromXML("", "x", "<&>"), "<x>&lt;&amp;&gt;</x>");
+    for (const std::string value : {"张三", "A&B <医院>", "&amp; stays &amp;", "5 > 3"}) {
+        EXPECT_EQ(text::getElementValueFromXML(text::setElementValueFromXML("", "名称", value),
+                                               "名称"),
+                  value);
+    }
+    EXPECT_EQ(text::getElementValueFromXML("<m>&quot;ok&apos; &unknown;</m>", "m"),
+              "\"ok' &unknown;");
 }
 
 TEST(TextHelpers, ReturnIndexEhTakesTheNthField) {
@@ -410,6 +417,17 @@ TEST(SecretMask, ValuesAndJsonMembersAreMasked) {
         {R"({"reqKey":"never closed)", R"({"reqKey":"******)"},
     };
     for (const Case& c : cases) EXPECT_EQ(text::mask_json_members(c.in, {"reqKey"}), c.out) << c.in;
+}
+
+TEST(TextHelpers, JsonStringsKeepTheirMembers) {
+    EXPECT_EQ(text::json_escape(R"(陈"明\x)"), R"(陈\"明\\x)");
+    EXPECT_EQ(text::json_escape(std::string("a\nb\x01", 4)), R"(a\u000ab\u0001)");
+    // Whatever the value, the member parses back to it.
+    for (const std::string value : {R"(","appid":"evil)", "back\\slash", "tab\there"}) {
+        const auto doc = nlohmann::json::parse("{\"v\":\"" + text::json_escape(value) + "\"}");
+        EXPECT_EQ(doc.size(), 1u);
+        EXPECT_EQ(doc.at("v").get<std::string>(), value);
+    }
 }
 
 }  // namespace

@@ -50,6 +50,9 @@ void find_channel(TFrmPayMain& main) {
 }
 
 void log_request() {
+    // Thirty lines of text nobody will read cost a payment more than its
+    // lookups: build them only for a log that is open.
+    if (TJyxx.Log_Open != "Y") return;
     struct Line {
         std::string_view label;
         std::string value;

@@ -159,7 +159,7 @@ bool Update_ZFRZMX_JKFSZ0(db::Query& AQryUpdate, std::string_view ADDLSH0, std::
         "ZDBM00=:lvZDBM00 ");
     AQryUpdate.param("lvJKFSZ0", fitted(AJKFSZ0, 100));
     const std::string key(AZDBM00);
-    AQryUpdate.param("lvXML000", "<" + key + ">" + std::string(AJKFSZ0) + "</" + key + ">");
+    AQryUpdate.param("lvXML000", "<" + key + ">" + text::xml_escape(AJKFSZ0) + "</" + key + ">");
     AQryUpdate.param("LvDDLSH0", ADDLSH0);
     AQryUpdate.param("lvZDBM00", AZDBM00);
     AQryUpdate.exec();

@@ -12,16 +12,10 @@
 namespace paxtide {
 namespace {
 
-// "name":"value", the value as it stands: the client takes the text verbatim.
+// "name":"value", both escaped as JSON strings: a quote or backslash in a
+// patient's name or a remark must not end the string or add members.
 std::string member(std::string_view name, std::string_view value) {
-    std::string out;
-    out.reserve(name.size() + value.size() + 5);
-    out += '"';
-    out += name;
-    out += "\":\"";
-    out += value;
-    out += '"';
-    return out;
+    return "\"" + text::json_escape(name) + "\":\"" + text::json_escape(value) + "\"";
 }
 
 using FieldRows = std::vector<std::pair<std::string, std::string>>;
