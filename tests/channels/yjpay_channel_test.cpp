@@ -274,6 +274,27 @@ TEST_F(YjPay, OutpatientRefundHeldAmountIsReleasedOnlyOnADefiniteOutcome) {
     EXPECT_EQ(header("YJ0002", "TKJYLX"), "DJ");
     EXPECT_EQ(scalar("select TYJE00 from SF_BRZHXX where BRID00=100001"), "12.5");
     EXPECT_EQ(yj->calls("yjPay"), 1 + 1 + 9 + 1);
+
+    // A hold that cannot be made stops the refund before the vendor.
+    db::exec(db_, "drop table SF_BRZHXX");
+    order("YJ0003", yj_fields());
+    EXPECT_FALSE(pay("YJ0003"));
+    EXPECT_EQ(code_, "0");
+    EXPECT_EQ(message_, "退款金额冻结失败,退款未发送到支付平台,请稍后重试");
+    EXPECT_EQ(yj->calls("yjPay"), 1 + 1 + 9 + 1);
+}
+
+// A vendor library that cannot be called never hears of the refund: the
+// amount held for it is given back at once.
+TEST_F(YjPay, RefundThatNeverReachedTheVendorReleasesItsHold) {
+    TJyxx.JFBZ00 = "1";
+    TJyxx.MZ_PAY_TKMSCS = "Y";
+    TJyxx.ZFQDBM = "YJPAY";
+    scenario().op().acknowledge();  // the missing library is shown
+    order("YJ0001", yj_fields());
+    EXPECT_FALSE(pay("YJ0001"));
+    EXPECT_EQ(header("YJ0001", "TKJYLX"), "JD");
+    EXPECT_EQ(scalar("select TYJE00 from SF_BRZHXX where BRID00=100001"), "0");
 }
 
 TEST_F(YjPay, InHospitalFirstRefundModes) {

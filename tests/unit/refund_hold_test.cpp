@@ -18,14 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int occurrences(const std::string& text, const std::string& needle) {
-    int n = 0;
-    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
-        ++n;
-    }
-    return n;
-}
-
 constexpr const char* kProcedureFailure = "电子支付DLL执行过程SP_ZY_PAY_YNCYJSSJXR异常！";
 
 class RefundHold : public testing::ReferenceHis {
@@ -286,19 +278,44 @@ TEST_F(RefundRelease, CommitsOnlyWhenAskedAndFailsOnDatabaseError) {
     TJyxx.COMMIT = "Y";
     EXPECT_EQ(release("YJPAY", "T001", 10, "1", "M", 28, 100001, "0"), 1);
     EXPECT_EQ(hisdb_in_transaction(db_), 0);
+    EXPECT_EQ(account(), "0");
+
+    db::exec(db_, "update SF_BRZHXX set TYJE00=10 where BRID00=100001");
+    db::exec(db_, "update BM_ZFRZ00 set TKJYLX='DJ', TKDJJE=10 where DDLSH0='T001'");
+    db::exec(db_, "COMMIT");
     TJyxx.COMMIT = "N";
     EXPECT_EQ(release("YJPAY", "T001", 10, "1", "M", 28, 100001, "0"), 1);
     EXPECT_EQ(hisdb_in_transaction(db_), 1);
-    EXPECT_EQ(account(), "10.5");
+    EXPECT_EQ(account(), "0");
 
     db::exec(db_, "drop table BM_ZFRZ00");
     EXPECT_EQ(release("YJPAY", "T001", 10, "1", "M", 28, 100001, "0"), 0);
-    // The account statement ran and was logged at both ends; the log-row
-    // statement only as started.
-    EXPECT_EQ(occurrences(day_file("解冻开始"), "账户信息"), 3);
-    EXPECT_EQ(occurrences(day_file("解冻结束"), "账户信息"), 3);
-    EXPECT_EQ(occurrences(day_file("解冻开始"), "支付日志"), 3);
-    EXPECT_EQ(occurrences(day_file("解冻结束"), "支付日志"), 2);
+}
+
+// Only money actually held is given back: a second release, or a release of
+// an order never held, leaves the patient's account alone.
+TEST_F(RefundRelease, OnlyAnOrderMarkedHeldIsReleased) {
+    EXPECT_EQ(release("YJPAY", "T001", -30.5, "1", "", 24, 100001, "0"), 1);
+    EXPECT_EQ(account(), "0");
+    db::exec(db_, "update SF_BRZHXX set TYJE00=12 where BRID00=100001");
+    db::exec(db_, "COMMIT");
+    EXPECT_EQ(release("YJPAY", "T001", -30.5, "1", "", 24, 100001, "0"), 1);
+    EXPECT_EQ(account(), "12");
+    db::exec(db_, "insert into BM_ZFRZ00 (DDLSH0, BRID00, MZZYBZ, JFBZ00) values "
+                  "('T003', 100001, '0', '1')");
+    EXPECT_EQ(release("YJPAY", "T003", -5, "1", "", 24, 100001, "0"), 1);
+    EXPECT_EQ(account(), "12");
+}
+
+// The account and the order's mark are one hold: when the mark cannot be
+// written, the account goes back to what it was.
+TEST_F(RefundHold, HoldWhoseMarkFailsLeavesTheAccountAsItWas) {
+    db::exec(db_,
+             "create trigger refuse_mark before update of TKJYLX on BM_ZFRZ00 "
+             "begin select raise(abort, 'row locked by the cashier'); end");
+    EXPECT_EQ(hold("YJPAY", "T001", -30.5, "1", "", 24, 100001, "0"), 0);
+    EXPECT_EQ(account(), "0");
+    EXPECT_EQ(log_row("TKJYLX"), "");
 }
 
 }  // namespace

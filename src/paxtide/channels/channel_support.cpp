@@ -98,6 +98,23 @@ bool is_inpatient() {
     return TJyxx.MZZYBZ == "1";
 }
 
+bool hold_outpatient_refund(db::Query& work, std::string_view channel, std::string_view serial,
+                            text::Counted& PReCode, text::Counted& PERRMSG) {
+    log_step(".开始.退款冻结----------------------");
+    log_line("冻结->订单流水号:[" + text::Trim(serial) + "] 金额:[" +
+             amount_text(std::fabs(TJyxx.JFJE00)) + "]");
+    const double held = SF_SF_PAY_TKDJJE_DJ(work, channel, serial, TJyxx.ERRMSG, TJyxx.JFJE00,
+                                            TJyxx.JFBZ00, TJyxx.ZFMXBH, TJyxx.ZFFS00,
+                                            TJyxx.BRID00, TJyxx.MZZYBZ);
+    log_step(".结束.退款冻结----------------------");
+    TJyxx.ZHDJZT = "Y";
+    if (held != 0) return true;
+    PReCode = "0";
+    PERRMSG = "退款金额冻结失败,退款未发送到支付平台,请稍后重试";
+    log_line(PERRMSG.str());
+    return false;
+}
+
 bool hold_inpatient_refund(db::Query& work, db::Query& general, std::string_view channel,
                            std::string_view serial, std::string_view message_prefix,
                            text::Counted& PReCode, text::Counted& PERRMSG) {

@@ -65,6 +65,13 @@ bool is_refund();
 bool is_outpatient();
 bool is_inpatient();
 
+// The outpatient refund hold of the refund mode "Y" (SF_SF_PAY_TKDJJE_DJ on
+// the channel's name), logged as the freeze step. False (stop before the
+// vendor, PReCode "0" and PERRMSG saying why) when the hold failed: a refund
+// sent without its hold could be paid out twice.
+bool hold_outpatient_refund(db::Query& work, std::string_view channel, std::string_view serial,
+                            text::Counted& PReCode, text::Counted& PERRMSG);
+
 // The inpatient refund hold every object channel runs before an inpatient
 // refund reaches the vendor: SF_SF_PAY_TKDJJE_DJ on the channel's name. Its
 // result goes to YNTKMS_Result and is logged with `message_prefix`. 0: the

@@ -47,13 +47,7 @@ bool prepare_refund(db::Query& log, db::Query& general, const std::string& seria
                     text::Counted& PReCode, text::Counted& PERRMSG) {
     const char mode = TJyxx.MZ_PAY_TKMSCS.empty() ? '\0' : TJyxx.MZ_PAY_TKMSCS.front();
     if (mode == 'Y' && is_outpatient()) {
-        log_step(".开始.退款冻结----------------------");
-        log_line("冻结->订单流水号:[" + text::Trim(serial) + "] 金额:[" +
-                 amount_text(std::fabs(TJyxx.JFJE00)) + "]");
-        SF_SF_PAY_TKDJJE_DJ(log, kChannel, serial, TJyxx.ERRMSG, TJyxx.JFJE00, TJyxx.JFBZ00,
-                            TJyxx.ZFMXBH, TJyxx.ZFFS00, TJyxx.BRID00, TJyxx.MZZYBZ);
-        log_step(".结束.退款冻结----------------------");
-        TJyxx.ZHDJZT = "Y";
+        return hold_outpatient_refund(log, kChannel, serial, PReCode, PERRMSG);
     } else if (mode == 'M' && is_outpatient()) {
         TJyxx.YNTKMS_Result = Exe_MZ_ZY_PAY_Refund_Mode(host_object(), "1", "JKZLPAY|院内优先退款",
                                                         TJyxx.YNTKMS_Errmsg);

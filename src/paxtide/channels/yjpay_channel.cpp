@@ -163,14 +163,9 @@ bool TYJPay::pay(std::string_view ADDLSH0, text::Counted& PReCode, std::string& 
     // first, before the vendor hears of the refund.
     if (is_refund()) {
         if (TJyxx.MZ_PAY_TKMSCS == "Y" && is_outpatient()) {
-            log_step(".开始.退款冻结----------------------");
-            log_line("冻结->订单流水号:[" + text::Trim(FDDLSH0) + "] 金额:[" +
-                     amount_text(std::fabs(TJyxx.JFJE00)) + "]");
-            SF_SF_PAY_TKDJJE_DJ(*FQuery01, kChannel, FDDLSH0, TJyxx.ERRMSG, TJyxx.JFJE00,
-                                TJyxx.JFBZ00, TJyxx.ZFMXBH, TJyxx.ZFFS00, TJyxx.BRID00,
-                                TJyxx.MZZYBZ);
-            log_step(".结束.退款冻结----------------------");
-            TJyxx.ZHDJZT = "Y";
+            if (!hold_outpatient_refund(*FQuery01, kChannel, FDDLSH0, PReCode, PERRMSG)) {
+                return false;
+            }
         } else if (TJyxx.MZ_PAY_TKMSCS == "M" && is_outpatient()) {
             TJyxx.YNTKMS_Result = Exe_MZ_ZY_PAY_Refund_Mode(
                 host_object(), "1", "YJPAY|院内优先退款", TJyxx.YNTKMS_Errmsg);
@@ -206,7 +201,16 @@ bool TYJPay::pay(std::string_view ADDLSH0, text::Counted& PReCode, std::string& 
             Exe_Update_ZXZTBZ(*FQuery01, FDDLSH0, TJyxx.MZZYBZ, TJyxx.JFBZ00, "3");
             // Nothing is known of the order when the library could not be
             // called: nothing more is recorded.
-            if (Exe_YJPAY_DLL(request, reply) != 0) return false;
+            if (Exe_YJPAY_DLL(request, reply) != 0) {
+                // The vendor never heard of the refund: its held amount is
+                // free again.
+                if (is_refund() && TJyxx.MZ_PAY_TKMSCS == "Y" && is_outpatient()) {
+                    SF_SF_PAY_TKDJJE_JD(*FQuery01, kChannel, FDDLSH0, TJyxx.ERRMSG,
+                                        TJyxx.JFJE00, TJyxx.JFBZ00, TJyxx.ZFMXBH, TJyxx.ZFFS00,
+                                        TJyxx.BRID00, TJyxx.MZZYBZ);
+                }
+                return false;
+            }
         } else {
             Exe_Virtual(request, "统一下单|退款", reply, "unifiedPayOrder|refund");
         }

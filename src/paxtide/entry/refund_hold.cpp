@@ -54,6 +54,25 @@ void mark_log_row(db::Query& q, std::string_view kind, double amount, std::strin
     q.exec();
 }
 
+// Marks the order; when that fails, undoes the account statement that went
+// before it (undo_sql with undo_amount, the marked amount when not given),
+// so the two stay one unit without touching anything else the call has open.
+bool mark_or_undo(db::Query& q, std::string_view kind, double amount, std::string_view ADDLSH0,
+                  double ABRID00, const char* undo_sql, double undo_amount = -1) {
+    try {
+        mark_log_row(q, kind, amount, ADDLSH0, ABRID00);
+        return true;
+    } catch (const std::exception&) {
+        try {
+            update_account(q, undo_sql, undo_amount < 0 ? amount : undo_amount, ABRID00);
+        } catch (const std::exception&) {
+            // The database refuses even that: the 0 answered stops the refund,
+            // and the log row shows no hold to release.
+        }
+        return false;
+    }
+}
+
 // The discharge-settlement procedure of the host, through the host object's
 // component. Its inputs come from the call's context.
 double run_discharge_hold(std::string_view ADDLSH0, text::Counted& FERRMSG) {
@@ -109,8 +128,13 @@ double SF_SF_PAY_TKDJJE_DJ(db::Query& AQuery, std::string_view AZFQDBM, std::str
     const double amount = std::fabs(AJYJE00);
     try {
         update_account(AQuery, kHoldOnAccount, amount, ABRID00);
-        commit_if_asked(AQuery);
-        mark_log_row(AQuery, "DJ", amount, ADDLSH0, ABRID00);
+    } catch (const std::exception&) {
+        return 0;
+    }
+    // The account and the order's mark are one hold: without the mark the
+    // amount would stay held for good, as nothing would ever release it.
+    if (!mark_or_undo(AQuery, "DJ", amount, ADDLSH0, ABRID00, kReleaseOnAccount)) return 0;
+    try {
         commit_if_asked(AQuery);
         return 1;
     } catch (const std::exception&) {
@@ -119,26 +143,37 @@ double SF_SF_PAY_TKDJJE_DJ(db::Query& AQuery, std::string_view AZFQDBM, std::str
 }
 
 double SF_SF_PAY_TKDJJE_JD(db::Query& AQuery, std::string_view AZFQDBM, std::string_view ADDLSH0,
-                           text::Counted& /*FERRMSG*/, double AJYJE00, std::string_view AJFBZ00,
-                           std::string_view AZFMXBH, double AZFFS00, double ABRID00,
-                           std::string_view AMZZYBZ) {
+                           text::Counted& /*FERRMSG*/, double /*AJYJE00*/,
+                           std::string_view AJFBZ00, std::string_view AZFMXBH, double AZFFS00,
+                           double ABRID00, std::string_view AMZZYBZ) {
     if (AZFQDBM == kPlatformClientChannel || AMZZYBZ == "1" || AJFBZ00 != "1" ||
         !holds_refund(AZFFS00, AZFMXBH)) {
         return 1;
     }
-    const double amount = std::fabs(AJYJE00);
-    const std::string patient = text::FloatTostr_bd(ABRID00);
-    const std::string account_line =
-        "账户信息ABRID00=:" + patient + "解冻金额" + text::FloatTostr_bd(amount);
-    const std::string log_line = "支付日志ABRID00=:" + patient + "解冻金额" +
-                                 text::FloatTostr_bd(amount) + " 订单号=" + std::string(ADDLSH0);
     try {
+        // Only an order marked held has money to give back, and exactly the
+        // amount held on it.
+        AQuery.set_sql(
+            "select TKJYLX,TKDJJE from BM_ZFRZ00 where DDLSH0=:lvDDLSH0 and BRID00=:lvBRID00");
+        AQuery.param("lvDDLSH0", ADDLSH0);
+        AQuery.param("lvBRID00", ABRID00);
+        AQuery.open();
+        const bool held = !AQuery.eof() && text::Trim(AQuery.field("TKJYLX").as_string()) == "DJ";
+        const double amount = held ? std::fabs(AQuery.field("TKDJJE").as_float()) : 0;
+        AQuery.close();
+        if (!held) return 1;
+
+        const std::string patient = text::FloatTostr_bd(ABRID00);
+        const std::string account_line =
+            "账户信息ABRID00=:" + patient + "解冻金额" + text::FloatTostr_bd(amount);
+        const std::string log_line = "支付日志ABRID00=:" + patient + "解冻金额" +
+                                     text::FloatTostr_bd(amount) + " 订单号=" +
+                                     std::string(ADDLSH0);
         WriteNonTaxLog(account_line, "解冻开始", "N");
         update_account(AQuery, kReleaseOnAccount, amount, ABRID00);
         WriteNonTaxLog(account_line, "解冻结束", "N");
-        commit_if_asked(AQuery);
         WriteNonTaxLog(log_line, "解冻开始", "N");
-        mark_log_row(AQuery, "JD", 0, ADDLSH0, ABRID00);
+        if (!mark_or_undo(AQuery, "JD", 0, ADDLSH0, ABRID00, kHoldOnAccount, amount)) return 0;
         WriteNonTaxLog(log_line, "解冻结束", "N");
         commit_if_asked(AQuery);
         return 1;

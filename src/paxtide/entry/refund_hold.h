@@ -16,16 +16,20 @@
 
 namespace paxtide {
 
-// Result: 1 held, 2 no hold applies (nothing written), 0 failed. For an
-// inpatient call FERRMSG receives the procedure's message (its first 200
-// characters), or the failure text.
+// Result: 1 held, 2 no hold applies (nothing written), 0 failed. The
+// account and the order's mark ("DJ") are written as one unit, committed
+// together when the caller asked for commits. For an inpatient call FERRMSG
+// receives the procedure's message (its first 200 characters), or the
+// failure text.
 double SF_SF_PAY_TKDJJE_DJ(db::Query& AQuery, std::string_view AZFQDBM, std::string_view ADDLSH0,
                            text::Counted& FERRMSG, double AJYJE00, std::string_view AJFBZ00,
                            std::string_view AZFMXBH, double AZFFS00, double ABRID00,
                            std::string_view AMZZYBZ);
 
 // Result: 1 released, or nothing to release; 0 after a database error.
-// FERRMSG is not written.
+// Only an order marked held ("DJ") is released, by the amount held on it
+// (AJYJE00 is not used); account and mark as one unit. FERRMSG is not
+// written.
 double SF_SF_PAY_TKDJJE_JD(db::Query& AQuery, std::string_view AZFQDBM, std::string_view ADDLSH0,
                            text::Counted& FERRMSG, double AJYJE00, std::string_view AJFBZ00,
                            std::string_view AZFMXBH, double AZFFS00, double ABRID00,
