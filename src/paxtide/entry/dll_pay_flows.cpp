@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/gbk.h"
 #include "common/number_text.h"
 #include "common/text_helpers.h"
 #include "paxtide/channels/jkzldmf_channel.h"
@@ -141,6 +142,11 @@ int32_t register_and_exchange(TFrmPayMain& main, const FlowOutputs& out) {
         }
         return conclude_exchange(main, verdict);
     } catch (const std::exception& e) {
+        // A COMMIT or confirmation the database refused: its own words are
+        // what the cashier needs next to the order serial.
+        if (dynamic_cast<const db::Error*>(&e) != nullptr) {
+            TJyxx.ERRMSG = text::gbk_cut(e.what(), 200);
+        }
         ExecuteSQL(main.QryCOMMIT, "Rollback");
         WriteNonTaxLog("◆调用方法(His_DLL_PayPublic)异常:" + std::string(e.what()) +
                            " 订单流水号=[" + TJyxx.DDLSH0.str() + "]",

@@ -55,10 +55,12 @@ public:
                                text::Counted& FERRMSG, double AJKLXBH);
 
     // Writes the bank-card payment of order ADDLSH0 into the POS journal:
-    // PZXZT00 of SP_SF_PAY_POSLSZ, 0 on a database error.
+    // PZXZT00 of SP_SF_PAY_POSLSZ, 0 on a database error; the procedure's
+    // message (or the database's text) in FERRMSG when given.
     double Exe_SP_SF_PAY_POSLSZ(std::string_view AYHSKXX, std::string_view ADDLSH0,
                                 std::string_view AZYH000, double AJFJE00, double ADJH000,
-                                double AZYID00, double ABRID00);
+                                double AZYID00, double ABRID00,
+                                text::Counted* FERRMSG = nullptr);
 
     // The in-hospital registration (SP_SF_PAY_YNZFRZ / SP_ZY_PAY_YNZFRZ) of
     // a vendor-channel order, every input from the context: the state

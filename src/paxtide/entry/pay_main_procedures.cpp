@@ -186,7 +186,8 @@ double TFrmPayMain::Exe_SP_PAY_YJJ_ZHTK(std::string_view ADDLSH0, text::Counted&
 
 double TFrmPayMain::Exe_SP_SF_PAY_POSLSZ(std::string_view AYHSKXX, std::string_view ADDLSH0,
                                          std::string_view AZYH000, double AJFJE00, double ADJH000,
-                                         double AZYID00, double ABRID00) {
+                                         double AZYID00, double ABRID00,
+                                         text::Counted* FERRMSG) {
     try {
         db::StoredProc& sp = SP_SF_PAY_POSLSZ;
         sp.clear();
@@ -209,8 +210,10 @@ double TFrmPayMain::Exe_SP_SF_PAY_POSLSZ(std::string_view AYHSKXX, std::string_v
         sp.out("PZXZT00", HISDB_FLOAT);
         sp.out("PERRMSG", HISDB_TEXT);
         sp.exec();
+        if (FERRMSG != nullptr) *FERRMSG = text::gbk_cut(text::Trim(sp.text("PERRMSG")), 200);
         return sp.number("PZXZT00");
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (FERRMSG != nullptr) *FERRMSG = text::gbk_cut(e.what(), 200);
         return 0;
     }
 }

@@ -238,12 +238,18 @@ bool Update_NotRefund_ZFRZ00(db::Query& AQryUpdate, std::string_view APAYZFQDBM,
     return true;
 }
 
-void ExecuteSQL(db::Query& AQuery, std::string_view AExecSQL) {
+bool ExecuteSQL(db::Query& AQuery, std::string_view AExecSQL, std::string* AError) {
     try {
         AQuery.set_sql(std::string(AExecSQL));
         AQuery.exec();
+        return true;
     } catch (const std::exception& e) {
+        // A COMMIT or Rollback that fails changes what the hospital's
+        // database holds: the log keeps it whoever reads the message box.
+        WriteNonTaxLog("执行[" + std::string(AExecSQL) + "]失败:" + e.what(), TJyxx.Log_Title);
+        if (AError != nullptr) *AError = e.what();
         ui::message_box(e.what());
+        return false;
     }
 }
 

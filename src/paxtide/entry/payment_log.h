@@ -7,6 +7,7 @@
 // own error handling applies; the others answer false after a database error.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "db/query.h"
@@ -63,7 +64,9 @@ bool Update_NotRefund_ZFRZ00(db::Query& AQryUpdate, std::string_view APAYZFQDBM,
                              std::string_view ADDLSH0, double ABRID00, std::string_view ATKDDH0);
 
 // Runs one statement (the flows' "COMMIT" and "Rollback"). A database error
-// is shown to the operator in a plain message box and goes no further.
-void ExecuteSQL(db::Query& AQuery, std::string_view AExecSQL);
+// is logged, shown to the operator in a plain message box and goes no
+// further: the answer is false, with the database's text in AError when
+// given, so that a flow whose COMMIT failed after a money step can say so.
+bool ExecuteSQL(db::Query& AQuery, std::string_view AExecSQL, std::string* AError = nullptr);
 
 }  // namespace paxtide

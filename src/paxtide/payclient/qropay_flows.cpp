@@ -63,6 +63,15 @@ std::string interface_caption() {
     return "[" + TJyxx.JKLXMC + "]" + "支付失败!";
 }
 
+// Rolls a booking on the prepaid account back and tells the operator why.
+Outcome undo_booking(TFrmPayMain& main, const std::string& why) {
+    ExecuteSQL(main.QryCOMMIT, "Rollback");
+    TJyxx.ERRMSG = text::gbk_cut(why, 200);
+    TJyxx.MsgStr = interface_caption() + TJyxx.ERRMSG.str();
+    dialogs::ShowMsgBox(interface_caption(), TJyxx.MsgStr, TJyxx.MsgStr, false);
+    return Outcome::unbooked;
+}
+
 // Books a simulated payment (or refund) on the prepaid account, then moves
 // the platform's result onto a new file's or an admission's payment document.
 Outcome book_on_prepaid_account(TFrmPayMain& main, bool inpatient) {
@@ -82,29 +91,55 @@ Outcome book_on_prepaid_account(TFrmPayMain& main, bool inpatient) {
         const bool new_file = !inpatient && TJyxx.ZYHGHH == kNewOutpatientFile &&
                               TJyxx.ZYGHID > 0 && TJyxx.JKLXBH == 2;
         const bool deposit = inpatient && TJyxx.JKLXBH == 21 && TJyxx.JFDJH0 > 0;
-        if (new_file || deposit) {
-            Exe_MZJDDJ_update(main.QryTemp, main.Qrycomm, main.QryUpdate, TJyxx.DDLSH0.str(),
-                              new_file ? TJyxx.ZYGHID : TJyxx.JFDJH0, TJyxx.JKLXBH);
+        if ((new_file || deposit) &&
+            !Exe_MZJDDJ_update(main.QryTemp, main.Qrycomm, main.QryUpdate, TJyxx.DDLSH0.str(),
+                               new_file ? TJyxx.ZYGHID : TJyxx.JFDJH0, TJyxx.JKLXBH)) {
+            // The account was booked but its payment document says nothing
+            // of it: neither is kept.
+            return undo_booking(main, "支付结果写入缴费单失败,充值已回滚");
         }
     }
-    if (TJyxx.COMMIT == "Y") ExecuteSQL(main.QryCOMMIT, "COMMIT");
+    std::string error;
+    if (TJyxx.COMMIT == "Y" && !ExecuteSQL(main.QryCOMMIT, "COMMIT", &error)) {
+        return undo_booking(main, "提交事务失败,充值已回滚:" + error);
+    }
     return Outcome::paid;
 }
 
 // A bank-card payment the platform reported with card details goes into the
-// POS journal of the cashier's desk.
-void write_pos_journal(TFrmPayMain& main, bool inpatient) {
-    if (TJyxx.ZXZT00 != 1 || TJyxx.ZFFS00 != 8 || TJyxx.YHSKXX.empty()) return;
+// POS journal of the cashier's desk. False, with the reason in ERRMSG, when
+// the journal refused it or its COMMIT failed: the desk's day-end would miss
+// a card payment the platform took.
+bool write_pos_journal(TFrmPayMain& main, bool inpatient) {
+    if (TJyxx.ZXZT00 != 1 || TJyxx.ZFFS00 != 8 || TJyxx.YHSKXX.empty()) return true;
+    double document = 0;
     if (inpatient) {
-        if (TJyxx.JKLXBH != 21 || TJyxx.JFDJH0 <= 0) return;
-        main.Exe_SP_SF_PAY_POSLSZ(TJyxx.YHSKXX, TJyxx.DDLSH0.str(), TJyxx.ZYHGHH.str(),
-                                  TJyxx.JFJE00, TJyxx.JFDJH0, TJyxx.ZYGHID, TJyxx.BRID00);
-        return;
+        if (TJyxx.JKLXBH != 21 || TJyxx.JFDJH0 <= 0) return true;
+        document = TJyxx.JFDJH0;
+    } else {
+        if (!(TJyxx.ZYHGHH == kNewOutpatientFile || TJyxx.JKLXBH == 11) || TJyxx.YJDH00 <= 0) {
+            return true;
+        }
+        document = TJyxx.YJDH00;
     }
-    if (!(TJyxx.ZYHGHH == kNewOutpatientFile || TJyxx.JKLXBH == 11) || TJyxx.YJDH00 <= 0) return;
-    main.Exe_SP_SF_PAY_POSLSZ(TJyxx.YHSKXX, TJyxx.DDLSH0.str(), TJyxx.ZYHGHH.str(), TJyxx.JFJE00,
-                              TJyxx.YJDH00, TJyxx.ZYGHID, TJyxx.BRID00);
-    ExecuteSQL(main.QryCOMMIT, "COMMIT");
+    text::Counted message;
+    if (main.Exe_SP_SF_PAY_POSLSZ(TJyxx.YHSKXX, TJyxx.DDLSH0.str(), TJyxx.ZYHGHH.str(),
+                                  TJyxx.JFJE00, document, TJyxx.ZYGHID, TJyxx.BRID00,
+                                  &message) == 0) {
+        ExecuteSQL(main.QryCOMMIT, "Rollback");
+        TJyxx.ERRMSG = "POS流水登记失败:" + message.str();
+        return false;
+    }
+    // The inpatient journal is the host's to commit; the outpatient desk's
+    // is committed here.
+    if (inpatient) return true;
+    std::string error;
+    if (!ExecuteSQL(main.QryCOMMIT, "COMMIT", &error)) {
+        ExecuteSQL(main.QryCOMMIT, "Rollback");
+        TJyxx.ERRMSG = "POS流水提交失败:" + error;
+        return false;
+    }
+    return true;
 }
 
 // Registration, set-up, payment and booking of one payment. Every refusal is
@@ -140,7 +175,14 @@ Outcome run_payment(TFrmPayMain& main, bool inpatient) {
         return Outcome::refused;
     }
 
-    if (TJyxx.COMMIT == "Y") ExecuteSQL(main.qryGeneral, "COMMIT");
+    // An order whose registration could not be committed must not reach the
+    // platform: the money would move for an order the hospital may lose.
+    std::string error;
+    if (TJyxx.COMMIT == "Y" && !ExecuteSQL(main.qryGeneral, "COMMIT", &error)) {
+        ExecuteSQL(main.qryGeneral, "Rollback");
+        TJyxx.ERRMSG = text::gbk_cut("提交事务失败:" + error, 200);
+        return Outcome::refused;
+    }
     TJyxx.result =
         Exe_Payclient_DLL(main.QryTemp, main.Qrycomm, main.QryUpdate, TJyxx.JKLXBH,
                           TJyxx.DDLSH0.str(), TJyxx.respCode, TJyxx.ERRMSG, TJyxx.ErrStr);
@@ -153,7 +195,10 @@ Outcome run_payment(TFrmPayMain& main, bool inpatient) {
 
     Outcome outcome = Outcome::paid;
     if (TJyxx.SFMNJH == "Y") outcome = book_on_prepaid_account(main, inpatient);
-    write_pos_journal(main, inpatient);
+    if (outcome == Outcome::paid && !write_pos_journal(main, inpatient)) {
+        dialogs::ShowMsgBox("POS流水登记失败!", TJyxx.ERRMSG.str(), TJyxx.ERRMSG.str(), false);
+        return Outcome::refused;
+    }
     return outcome;
 }
 
