@@ -49,6 +49,22 @@ TEST_F(IntegrityDay, DocumentThatCannotBeWrittenUndoesTheBooking) {
     ASSERT_EQ(messages().size(), 1u);
 }
 
+// The platform took the money but the payment document refuses its result:
+// the payment stands (charging again would take the money twice), and the
+// cashier is told to complete the document from the order.
+TEST_F(IntegrityDay, RealPaymentWhoseDocumentRefusesTheResultIsToldNotUndone) {
+    db::exec(db_, "create trigger document_locked before update on SF_BRJFB0 begin "
+                  "select raise(abort, '缴费单已结账'); end");
+    db::exec(db_, "COMMIT");
+    reply(accepted());
+    reply(accepted());
+    scenario().op().acknowledge("补登");
+    const auto out = pay_new_file();
+    EXPECT_EQ(out.result, 0);
+    ASSERT_EQ(plain_messages().size(), 1u);
+    EXPECT_NE(plain_messages()[0].find(output(out, "PDDLSH0")), std::string::npos);
+}
+
 // The platform took a card payment the desk's POS journal refuses: the
 // payment is not reported done.
 TEST_F(IntegrityDay, CardPaymentTheJournalRefusesIsNotReportedDone) {

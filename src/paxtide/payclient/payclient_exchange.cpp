@@ -10,6 +10,7 @@
 #include "paxtide/payclient/payclient_library.h"
 #include "paxtide/payclient/payclient_request.h"
 #include "paxtide/payclient/platform_result.h"
+#include "ui/prompts.h"
 
 namespace paxtide {
 namespace {
@@ -64,8 +65,16 @@ void transfer_platform_result(db::Query& AQuery, db::Query& AQrycomm, db::Query&
     const std::string side = new_file ? "门诊建档" : "住院建档";
     log(side + "修改缴费表的记录begin");
     ExecuteSQL(AQrycomm, "COMMIT");
-    Exe_MZJDDJ_update(AQuery, AQrycomm, AQryUpdate, ADDLSH0, new_file ? TJyxx.ZYGHID : TJyxx.JFDJH0,
-                      AJKLXBH);
+    // The money has moved: a document that cannot take the result does not
+    // undo the payment (the cashier would charge again), but it must not go
+    // unnoticed either; the order's log row keeps the platform's result.
+    if (!Exe_MZJDDJ_update(AQuery, AQrycomm, AQryUpdate, ADDLSH0,
+                           new_file ? TJyxx.ZYGHID : TJyxx.JFDJH0, AJKLXBH)) {
+        log(side + "修改缴费表的记录失败:订单流水号=[" + std::string(ADDLSH0) +
+            "],请按支付日志补登缴费单");
+        ui::message_box(side + "缴费单未能写入支付结果,请按订单流水号[" + std::string(ADDLSH0) +
+                        "]补登");
+    }
     ExecuteSQL(AQrycomm, "COMMIT");
     log(side + "修改缴费表的记录end");
 }
