@@ -9,6 +9,7 @@
 #include "common/number_text.h"
 #include "common/text_helpers.h"
 #include "db/query.h"
+#include "sqlite/procedure_support.h"
 #include "sqlite/procedures.h"
 
 namespace refhis::sqlite_ref {
@@ -19,28 +20,6 @@ namespace {
 struct Refusal {
     std::string message;
 };
-
-std::string text_in(hisdb_params* p, const char* name) {
-    return text::Trim(hisdb_params_text(p, name));
-}
-
-std::string number_text(double value) {
-    return text::FloatTostr_bd(value);
-}
-
-std::string amount_text(double amount) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", std::fabs(amount));
-    return buffer;
-}
-
-std::string first_text(db::Query& q, const std::string& sql, const char* column) {
-    q.set_sql(sql);
-    q.open();
-    std::string value = q.eof() ? "" : text::Trim(q.field(column).as_string());
-    q.close();
-    return value;
-}
 
 // The inputs of SP_SF_PAY_ZFRZ00, and what the procedure looks up for them.
 struct Registration {

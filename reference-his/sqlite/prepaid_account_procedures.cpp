@@ -10,6 +10,7 @@
 #include "common/number_text.h"
 #include "common/text_helpers.h"
 #include "db/query.h"
+#include "sqlite/procedure_support.h"
 #include "sqlite/procedures.h"
 
 namespace refhis::sqlite_ref {
@@ -19,10 +20,6 @@ struct Refusal {
     const char* code;
     std::string message;
 };
-
-std::string text_in(hisdb_params* p, const char* name) {
-    return text::Trim(hisdb_params_text(p, name));
-}
 
 // The account an input names, with its balance.
 struct Account {

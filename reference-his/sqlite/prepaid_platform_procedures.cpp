@@ -12,6 +12,7 @@
 #include "common/number_text.h"
 #include "common/text_helpers.h"
 #include "db/query.h"
+#include "sqlite/procedure_support.h"
 #include "sqlite/procedures.h"
 
 namespace refhis::sqlite_ref {
@@ -21,10 +22,6 @@ struct Refusal {
     const char* code;
     std::string message;
 };
-
-std::string text_in(hisdb_params* p, const char* name) {
-    return text::Trim(hisdb_params_text(p, name));
-}
 
 // Which procedure books: the platform (journal channel type QDLX00) and the
 // kind of booking (deposit type CZLX00).

@@ -1,0 +1,41 @@
+// What the reference procedures share: reading a text input, writing numbers
+// and amounts as the hospital's tables keep them, and one value of a select.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "common/number_text.h"
+#include "common/text_helpers.h"
+#include "db/query.h"
+#include "hisdb.h"
+
+namespace refhis::sqlite_ref {
+
+// A text input, trimmed.
+inline std::string text_in(hisdb_params* p, const char* name) {
+    return text::Trim(hisdb_params_text(p, name));
+}
+
+inline std::string number_text(double value) {
+    return text::FloatTostr_bd(value);
+}
+
+// An amount as a positive text with two decimals.
+inline std::string amount_text(double amount) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", std::fabs(amount));
+    return buffer;
+}
+
+// The trimmed column of the first row of a select; empty without a row.
+inline std::string first_text(db::Query& q, const std::string& sql, const char* column) {
+    q.set_sql(sql);
+    q.open();
+    std::string value = q.eof() ? "" : text::Trim(q.field(column).as_string());
+    q.close();
+    return value;
+}
+
+}  // namespace refhis::sqlite_ref
