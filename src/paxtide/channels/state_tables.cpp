@@ -13,20 +13,6 @@ namespace {
 
 using Names = std::initializer_list<std::pair<std::string_view, std::string_view>>;
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 std::string name_of(std::string_view code, Names names, std::string_view other) {
     for (const auto& [c, name] : names) {
         if (code == c) return std::string(name);
@@ -51,7 +37,7 @@ constexpr std::string_view kNoReadableReply = "9999";
 }  // namespace
 
 std::string Get_JKZLDMF_PayZT(std::string_view code, std::string_view kind) {
-    const std::string c = upper(text::Trim(code));
+    const std::string c = text::UpperCase(text::Trim(code));
     // The site's rule covers the codes its platform returns; an empty code
     // or the library's own "no readable reply" is not an answer and is
     // queried like any unknown state.
@@ -142,7 +128,7 @@ std::string Get_YL_Pay_JKZTMC(std::string_view code, std::string_view kind) {
     }
     if (kind == "2") return flag(code == "00");
     if (kind == "6") {
-        const std::string c = lower(text::Trim(code));
+        const std::string c = text::LowerCase(text::Trim(code));
         return flag(c == "succ" || c == "refund_success");
     }
     return "未知状态名称";

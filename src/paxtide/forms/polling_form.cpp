@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/number_text.h"
+#include "common/text_helpers.h"
 #include "paxtide/entry/pay_log.h"
 #include "paxtide/entry/transaction_context.h"
 #include "ui/prompts.h"
@@ -34,13 +35,6 @@ constexpr int kTickMs = 100;
 constexpr int kTicksPerSecond = 10;
 // A query runs when the query counter shows this many seconds.
 constexpr std::string_view kQueryDue = "3";
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
 
 ui::Panel& panel(ui::Container& parent, std::string name, ui::Align align, int width, int height) {
     auto& p = parent.add<ui::Panel>(std::move(name));
@@ -71,7 +65,7 @@ ui::Label& label(ui::Container& parent, std::string name, std::string caption, i
 }  // namespace
 
 QueryStyle query_style(std::string_view ZFQDBM, std::string_view XTCSZ0) {
-    const std::string letter = upper(XTCSZ0);
+    const std::string letter = text::UpperCase(XTCSZ0);
     if (ZFQDBM == "JKZLPAY" || letter == "R") return QueryStyle::jkzldmf;
     if (ZFQDBM == "YLPAY" || letter == "Q") return QueryStyle::yl;
     if (ZFQDBM == "QROF" || ZFQDBM == "VMPAY" || letter == "M") return QueryStyle::vm;

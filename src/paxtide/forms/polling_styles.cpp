@@ -25,13 +25,6 @@ bool simulated() {
     return TJyxx.PAY_Virtual_Open == "Y";
 }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 bool load_xml(pugi::xml_document& doc, const std::string& text) {
     return doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8) &&
            doc.document_element();
@@ -140,7 +133,7 @@ void TFrmPayWaiting::query_yl(const std::string& n) {
     log_only("渠道流水号(trade_no):" + Pay_JYCX_TransactionId_Str);
 
     bool done = Pay_JYCX_RespCode_Str == "00";
-    if (!done && !refund()) done = lower(Pay_JYCX_TradeResult_Str) != "ing";
+    if (!done && !refund()) done = text::LowerCase(Pay_JYCX_TradeResult_Str) != "ing";
     if (!done && refund()) done = channels::Get_YL_Pay_JKZTMC(Pay_JYCX_TradeResult_Str, "6") == "1";
     if (done) stop(ui::mrOk);
 }

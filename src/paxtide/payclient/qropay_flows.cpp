@@ -145,10 +145,6 @@ bool write_pos_journal(TFrmPayMain& main, bool inpatient) {
 // Registration, set-up, payment and booking of one payment. Every refusal is
 // rolled back and shown to the operator.
 Outcome run_payment(TFrmPayMain& main, bool inpatient) {
-    // A patient or operator the lookups do not find must not inherit the
-    // previous call's records: the prepaid step books on TBrxx's card.
-    TYgxx = PCZYXX0{};
-    TBrxx = PBRXX00{};
     Get_BM_YGBM00(main.Qrycomm, TJyxx.CZY000);
     if (inpatient) {
         Get_ZY_BRXXB0(main.Qrycomm, TJyxx.ZYHGHH.str(), TJyxx.BRID00, TJyxx.ZYGHID);
