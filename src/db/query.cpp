@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/number_text.h"
 #include "db/ascii_case.h"
 
 namespace db {
@@ -44,6 +45,15 @@ Param& param_slot(std::vector<Param>& params, std::string_view name) {
 }
 
 }  // namespace
+
+double Field::as_float() const {
+    if (!number_known_) {
+        // The rule hisdb_column_double applies to a text column.
+        number_ = text::strToFloat_bd(text_);
+        number_known_ = true;
+    }
+    return number_;
+}
 
 void Query::set_sql(std::string text) {
     close();
@@ -110,8 +120,14 @@ void Query::open() {
         std::vector<Field>& row = rows.emplace_back();
         row.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            row.emplace_back(hisdb_column_type(st, i), hisdb_column_text(st, i),
-                             hisdb_column_double(st, i));
+            const int type = hisdb_column_type(st, i);
+            if (type == HISDB_NULL) {
+                row.emplace_back();
+            } else if (type == HISDB_TEXT) {
+                row.emplace_back(type, hisdb_column_text(st, i));
+            } else {
+                row.emplace_back(type, hisdb_column_text(st, i), hisdb_column_double(st, i));
+            }
         }
     }
     if (rc != HISDB_DONE) fail(db_, rc);

@@ -27,20 +27,24 @@ class Field {
 public:
     Field() = default;
     Field(int type, std::string text, double number)
-        : type_(type), text_(std::move(text)), number_(number) {}
+        : type_(type), text_(std::move(text)), number_(number), number_known_(true) {}
+    // A text value whose number is worked out from the text when first asked
+    // for: most text columns are never read as numbers.
+    Field(int type, std::string text) : type_(type), text_(std::move(text)) {}
 
     bool is_null() const { return type_ == HISDB_NULL; }
     int type() const { return type_; }
     // Text form; numbers are written in the shortest general form (100, 12.5).
     const std::string& as_string() const { return text_; }
     // Numeric form; text converts tolerantly, blank or non-numeric gives 0.
-    double as_float() const { return number_; }
-    int64_t as_integer() const { return static_cast<int64_t>(number_); }
+    double as_float() const;
+    int64_t as_integer() const { return static_cast<int64_t>(as_float()); }
 
 private:
     int type_ = HISDB_NULL;
     std::string text_;
-    double number_ = 0;
+    mutable double number_ = 0;
+    mutable bool number_known_ = true;
 };
 
 // A statement with named parameters. open() runs it and buffers every row, so
