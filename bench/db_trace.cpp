@@ -1,6 +1,7 @@
 #include "db_trace.h"
 
 #include <cstring>
+#include <map>
 #include <stdexcept>
 
 namespace bench {
@@ -75,6 +76,8 @@ RoundTrips count_round_trips(const std::vector<TracedEvent>& events) {
             case HISDB_TRACE_PROCEDURE:
                 ++n.procedures;
                 break;
+            case HISDB_TRACE_RETURN:
+                break;  // the answer of the call just counted
             default:
                 ++n.transaction_ends;
         }
@@ -82,9 +85,56 @@ RoundTrips count_round_trips(const std::vector<TracedEvent>& events) {
     return n;
 }
 
+namespace {
+
+// Values a replayed procedure returned in place of the recorded ones.
+using Renamed = std::map<std::string, std::string>;
+
+const std::string& this_run(const Renamed& renamed, const std::string& recorded) {
+    auto it = renamed.find(recorded);
+    return it == renamed.end() ? recorded : it->second;
+}
+
+// The recorded answer of the call at events[call]: the next caller-level
+// return event (the events in between are the procedure's own).
+const TracedEvent* recorded_return(const std::vector<TracedEvent>& events, std::size_t call) {
+    for (std::size_t i = call + 1; i < events.size(); ++i) {
+        if (events[i].kind & HISDB_TRACE_NESTED) continue;
+        return events[i].kind == HISDB_TRACE_RETURN ? &events[i] : nullptr;
+    }
+    return nullptr;
+}
+
+// Compares a replayed call's outputs with the payment's. A serial the
+// database draws (an order number) may differ, since a sequence never hands
+// out a number twice; the replay then binds this run's serial wherever the
+// payment bound its own. Any other difference (a status, a message) means the
+// replay is not doing the payment's work, and it stops.
+void check_outputs(const TracedEvent& call, const TracedEvent& answer, const hisdb_params* p,
+                   Renamed& renamed) {
+    for (const TracedValue& v : answer.values) {
+        if (v.direction == HISDB_IN) continue;
+        const char* name = v.name.c_str();
+        const bool null = hisdb_params_is_null(p, name) != 0;
+        const std::string text = hisdb_params_text(p, name);
+        if (null == v.null && text == v.text) continue;
+        const bool serial = v.type == HISDB_TEXT && !v.null && !null && !v.text.empty() &&
+                            !text.empty() && hisdb_params_type(p, name) == HISDB_TEXT;
+        if (!serial) {
+            throw std::runtime_error("the replay of " + call.text + " returned " + v.name + "=[" +
+                                     text + "] where the payment got [" + v.text + "]");
+        }
+        renamed[v.text] = text;
+    }
+}
+
+}  // namespace
+
 void replay(hisdb* db, const std::vector<TracedEvent>& events) {
-    for (const TracedEvent& e : events) {
-        if (e.kind & HISDB_TRACE_NESTED) continue;
+    Renamed renamed;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const TracedEvent& e = events[i];
+        if (e.kind & HISDB_TRACE_NESTED || e.kind == HISDB_TRACE_RETURN) continue;
         if (e.kind == HISDB_TRACE_PROCEDURE) {
             hisdb_params* p = hisdb_params_new();
             for (const TracedValue& v : e.values) {
@@ -96,12 +146,21 @@ void replay(hisdb* db, const std::vector<TracedEvent>& events) {
                 } else if (v.type == HISDB_FLOAT) {
                     hisdb_params_set_double(p, name, v.direction, v.number);
                 } else {
-                    hisdb_params_set_text(p, name, v.direction, v.text.c_str());
+                    hisdb_params_set_text(p, name, v.direction,
+                                          this_run(renamed, v.text).c_str());
                 }
             }
             const int rc = hisdb_call(db, e.text.c_str(), p);
+            try {
+                if (rc != HISDB_OK) throw std::runtime_error(e.text + ": " + hisdb_errmsg(db));
+                if (const TracedEvent* answer = recorded_return(events, i)) {
+                    check_outputs(e, *answer, p, renamed);
+                }
+            } catch (...) {
+                hisdb_params_free(p);
+                throw;
+            }
             hisdb_params_free(p);
-            if (rc != HISDB_OK) throw std::runtime_error(e.text + ": " + hisdb_errmsg(db));
             continue;
         }
         hisdb_stmt* st = nullptr;
@@ -117,7 +176,7 @@ void replay(hisdb* db, const std::vector<TracedEvent>& events) {
             } else if (v.type == HISDB_FLOAT) {
                 hisdb_bind_double(st, name, v.number);
             } else {
-                hisdb_bind_text(st, name, v.text.c_str());
+                hisdb_bind_text(st, name, this_run(renamed, v.text).c_str());
             }
         }
         int rc;
@@ -133,73 +192,55 @@ void replay(hisdb* db, const std::vector<TracedEvent>& events) {
 
 StateSnapshot::StateSnapshot(hisdb* db)
     : db_(db), postgres_(std::strcmp(hisdb_backend(db), "postgresql") == 0) {
+    const std::string list = postgres_ ? "select tablename from pg_tables where schemaname = "
+                                         "current_schema()"
+                                       : "select name from sqlite_master where type = 'table' "
+                                         "and name not like 'sqlite_%'";
+    for (const auto& r : rows(db_, list)) {
+        Table t{r[0], "BENCH_SNAPSHOT_" + std::to_string(tables_.size())};
+        exec(db_, "create table " + t.copy + " as select * from " + t.name);
+        tables_.push_back(std::move(t));
+    }
     if (postgres_) {
-        for (const auto& r : rows(db_,
-                                  "select tablename from pg_tables where schemaname = "
-                                  "current_schema()")) {
-            tables_.push_back({r[0]});
-        }
-        for (const auto& r : rows(db_,
-                                  "select schemaname || '.' || sequencename, "
-                                  "coalesce(last_value, start_value), "
-                                  "case when last_value is null then 'false' else 'true' "
-                                  "end from pg_sequences")) {
-            sequences_.push_back(r);
-        }
-    } else {
-        for (const auto& r : rows(db_,
-                                  "select name from sqlite_master where type = 'table' and "
-                                  "name not like 'sqlite_%'")) {
-            tables_.push_back({r[0]});
-        }
-        sequences_ = rows(db_, "select name, value from hisdb_sequences");
+        // SQLite keeps its sequences in a table (copied above).
+        sequences_ = rows(db_,
+                          "select schemaname || '.' || sequencename, "
+                          "coalesce(last_value, start_value), "
+                          "case when last_value is null then 'false' else 'true' "
+                          "end from pg_sequences");
     }
-    for (Table& t : tables_) {
-        t.rows = number(rows(db_, "select count(*) from " + t.name).at(0).at(0));
-        if (!postgres_) {
-            rowids_.emplace_back(
-                t.name, number(rows(db_, "select coalesce(max(rowid), 0) from " + t.name)[0][0]));
-        }
-    }
-    if (postgres_) mark_ = number(rows(db_, "select txid_current()").at(0).at(0));
     exec(db_, "COMMIT");
 }
 
-void StateSnapshot::learn_growth() {
-    grown_.clear();
+StateSnapshot::~StateSnapshot() {
+    for (const Table& t : tables_) hisdb_exec(db_, ("drop table " + t.copy).c_str());
+    hisdb_exec(db_, "COMMIT");
+}
+
+void StateSnapshot::learn_changes() {
+    changed_.clear();
     for (const Table& t : tables_) {
-        if (number(rows(db_, "select count(*) from " + t.name).at(0).at(0)) > t.rows) {
-            grown_.push_back(t.name);
-        }
+        const auto count = [&](const std::string& table) {
+            return number(rows(db_, "select count(*) from " + table).at(0).at(0));
+        };
+        const bool changed =
+            count(t.name) != count(t.copy) ||
+            number(rows(db_, "select count(*) from (select * from " + t.name + " except select * from " +
+                                 t.copy + ") changed_rows")
+                       .at(0)
+                       .at(0)) > 0;
+        if (changed) changed_.push_back(&t);
     }
     exec(db_, "COMMIT");
 }
 
 void StateSnapshot::restore() {
-    for (const std::string& table : grown_) {
-        if (postgres_) {
-            // Rows written after the mark carry a later transaction id. The
-            // tables that grow take inserts only during a payment.
-            exec(db_,
-                 "delete from " + table + " where xmin::text::bigint > " + std::to_string(mark_));
-        } else {
-            for (const auto& [name, rowid] : rowids_) {
-                if (name == table) {
-                    exec(db_, "delete from " + table + " where rowid > " + std::to_string(rowid));
-                }
-            }
-        }
+    for (const Table* t : changed_) {
+        exec(db_, "delete from " + t->name);
+        exec(db_, "insert into " + t->name + " select * from " + t->copy);
     }
-    if (postgres_) {
-        for (const auto& s : sequences_) {
-            rows(db_, "select setval('" + s[0] + "', " + s[1] + ", " + s[2] + ")");
-        }
-    } else {
-        exec(db_, "delete from hisdb_sequences");
-        for (const auto& s : sequences_) {
-            exec(db_,
-                 "insert into hisdb_sequences (name, value) values ('" + s[0] + "', " + s[1] + ")");
-        }
+    for (const auto& s : sequences_) {
+        rows(db_, "select setval('" + s[0] + "', " + s[1] + ", " + s[2] + ")");
     }
     exec(db_, "COMMIT");
 }

@@ -59,34 +59,40 @@ RoundTrips count_round_trips(const std::vector<TracedEvent>& events);
 // Runs the caller's events again through hisdb, with the recorded values:
 // statements prepared, bound, stepped to the end and finalized as a query
 // component does; procedures called with their recorded inputs. Nested events
-// are left to the procedures that make them. Throws std::runtime_error on
-// the first failure.
+// are left to the procedures that make them. A procedure must answer as it
+// answered the payment, except for a serial it draws from a sequence (the
+// order number), which then replaces the recorded one in what follows, as the
+// library would have used it. Throws std::runtime_error on the first failure
+// or difference.
 void replay(hisdb* db, const std::vector<TracedEvent>& events);
 
-// What a payment leaves, taken before it: every table's newest row and every
-// sequence. restore() deletes the rows added since in the tables that grew and
-// puts the sequences back, so the next payment gets the same order number and
-// meets the same database.
+// The database before a payment: a copy of every table (and, on PostgreSQL,
+// every sequence's position). restore() puts back the tables the payment
+// wrote to, rows added and rows changed alike (a prepaid account's balance),
+// and the sequences, so that every payment meets the same database. (On
+// SQLite the connection still never hands out a sequence number twice, so
+// each payment gets the next order number.)
 class StateSnapshot {
   public:
     explicit StateSnapshot(hisdb* db);
-    // Finds the tables that grew since the snapshot (call once, after one payment).
-    void learn_growth();
+    ~StateSnapshot();
+    StateSnapshot(const StateSnapshot&) = delete;
+    StateSnapshot& operator=(const StateSnapshot&) = delete;
+    // Finds the tables that differ from their copy (call once, after one payment).
+    void learn_changes();
     void restore();
-    int grown_tables() const { return static_cast<int>(grown_.size()); }
+    int changed_tables() const { return static_cast<int>(changed_.size()); }
 
   private:
     struct Table {
         std::string name;
-        int64_t rows = 0;
+        std::string copy;
     };
     hisdb* db_;
     bool postgres_;
-    int64_t mark_ = 0;  // SQLite: unused; PostgreSQL: the transaction id before
     std::vector<Table> tables_;
-    std::vector<std::pair<std::string, int64_t>> rowids_;  // SQLite: table, newest rowid
-    std::vector<std::string> grown_;
-    std::vector<std::vector<std::string>> sequences_;  // name, value (, called)
+    std::vector<const Table*> changed_;
+    std::vector<std::vector<std::string>> sequences_;  // PostgreSQL: name, value, called
 };
 
 }  // namespace bench

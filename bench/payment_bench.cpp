@@ -160,7 +160,7 @@ void run(benchmark::State& state, Backend backend, const Payment& payment, Mode 
             events = recorder.events();
         }
         if (std::getenv("PAX_BENCH_DUMP_TRACE")) dump(payment.export_name, events);
-        snapshot->learn_growth();
+        snapshot->learn_changes();
         snapshot->restore();
         // The floor must reproduce the payment before it is timed.
         if (mode == Mode::floor) {
@@ -222,7 +222,7 @@ void run(benchmark::State& state, Backend backend, const Payment& payment, Mode 
     state.counters["procedures"] = trips.procedures;
     state.counters["commits_rollbacks"] = trips.transaction_ends;
     if (backend == Backend::sqlite) state.counters["in_procedures"] = trips.nested_statements;
-    state.counters["grown_tables"] = snapshot->grown_tables();
+    state.counters["changed_tables"] = snapshot->changed_tables();
 }
 
 void register_payment(const std::string& name, Backend backend, const Payment& payment) {

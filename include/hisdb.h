@@ -215,17 +215,19 @@ HISDB_API int hisdb_call(hisdb* db, const char* procedure, hisdb_params* params)
 #define HISDB_TRACE_PROCEDURE 2 /* hisdb_call */
 #define HISDB_TRACE_COMMIT 3    /* a COMMIT statement, whether a transaction was open or not */
 #define HISDB_TRACE_ROLLBACK 4  /* a Rollback statement, likewise */
+#define HISDB_TRACE_RETURN 5    /* hisdb_call returned HISDB_OK (after the call) */
 /* Or-ed into the kind of an event that happens while a host callback (a
  * registered procedure or database function) runs on the connection: work
  * the callback does on behalf of the statement or call traced before it. */
 #define HISDB_TRACE_NESTED 0x100
 
-/* Called once per event, before the database runs it. text is the statement
- * as the caller wrote it (before translation), the procedure's name as
- * called, or the COMMIT/Rollback statement. values: for a statement the
- * parameters bound while the trace was set, by name and type (the type of
- * the last bind); for a procedure a copy of the parameter set as passed; NULL
- * for COMMIT/Rollback. Both are valid for the duration of the call only; read
+/* Called once per event, before the database runs it (HISDB_TRACE_RETURN:
+ * after). text is the statement as the caller wrote it (before translation),
+ * the procedure's name as called, or the COMMIT/Rollback statement. values:
+ * for a statement the parameters bound while the trace was set, by name and
+ * type (the type of the last bind); for a procedure a copy of the parameter
+ * set as passed, and for its return a copy holding its outputs; NULL for
+ * COMMIT/Rollback. Both are valid for the duration of the call only; read
  * values with hisdb_params_*. The callback must not run anything on db. */
 typedef void (*hisdb_trace_fn)(void* ctx, const char* text, int kind, const hisdb_params* values);
 

@@ -234,17 +234,22 @@ int hisdb_call(hisdb* handle, const char* procedure, hisdb_params* params) {
         if (db->session->tracing()) {
             db->session->trace(HISDB_TRACE_PROCEDURE, procedure, &p->set);
         }
+        int status = HISDB_OK;
         if (const hisdb_core::Procedure* found = db->session->find_procedure(procedure)) {
             const hisdb_core::Procedure registered = *found;  // it may re-register itself
-            return call_registered(db, registered, procedure, p);
+            status = call_registered(db, registered, procedure, p);
+        } else {
+            hisdb_core::Backend& backend = db->session->backend();
+            if (!backend.has_procedures()) {
+                throw Error(HISDB_NOTFOUND, "procedure " + std::string(procedure) + " not found");
+            }
+            db->session->ensure_transaction();
+            backend.call_procedure(procedure, p->set);
         }
-        hisdb_core::Backend& backend = db->session->backend();
-        if (!backend.has_procedures()) {
-            throw Error(HISDB_NOTFOUND, "procedure " + std::string(procedure) + " not found");
+        if (status == HISDB_OK && db->session->tracing()) {
+            db->session->trace(HISDB_TRACE_RETURN, procedure, &p->set);
         }
-        db->session->ensure_transaction();
-        backend.call_procedure(procedure, p->set);
-        return HISDB_OK;
+        return status;
     });
 }
 

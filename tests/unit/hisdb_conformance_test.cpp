@@ -556,8 +556,8 @@ void record(void* ctx, const char* text, int kind, const hisdb_params* values) {
 }
 
 // What a benchmark needs to count round trips and replay them: each execution
-// once with the values it ran with, each call with its inputs, work a
-// procedure does marked nested, every COMMIT/Rollback issued; nothing once
+// once with the values it ran with, each call with its inputs and then its
+// outputs, work a procedure does marked nested, every COMMIT/Rollback issued; nothing once
 // the trace is removed.
 TEST_P(HisdbConformance, TraceReportsEachRoundTripWithItsValues) {
     exec("create table T(A varchar(10), B integer, C numeric(10,2))");
@@ -599,6 +599,7 @@ TEST_P(HisdbConformance, TraceReportsEachRoundTripWithItsValues) {
         {HISDB_TRACE_STATEMENT, "select B from T union all select B + 10 from T", {}},
         {HISDB_TRACE_PROCEDURE, "sp_double", {"PA=2:6.25", "PB=null"}},
         {HISDB_TRACE_STATEMENT | HISDB_TRACE_NESTED, "insert into LOG values ('sp_double')", {}},
+        {HISDB_TRACE_RETURN, "sp_double", {"PA=2:6.25", "PB=2:12.5", "pmsg=3:done"}},
         {HISDB_TRACE_COMMIT, "COMMIT", {}},
         {HISDB_TRACE_ROLLBACK, "rollback", {}},
     };
