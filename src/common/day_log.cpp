@@ -31,7 +31,6 @@ bool append_dated_line(std::string_view folder, std::string_view prefix,
         const platform::DateTime now = platform::clock().now();
         const std::string title_folder = platform::host_folder() + std::string(folder) + "/";
         const std::string month_folder = title_folder + platform::yyyymm(now) + "/";
-        if (!ensure_folder(title_folder) || !ensure_folder(month_folder)) return false;
         const std::string path =
             month_folder + std::string(prefix) + platform::yyyymmdd(now) + ".log";
 
@@ -41,7 +40,13 @@ bool append_dated_line(std::string_view folder, std::string_view prefix,
         std::string bytes = text::utf8_to_gbk(text);
         bytes += "\r\n";
 
+        // The folders are made by the month's first line (or again, should
+        // someone remove them); every other line costs one open.
         std::FILE* f = std::fopen(path.c_str(), "ab");
+        if (f == nullptr && errno == ENOENT && ensure_folder(title_folder) &&
+            ensure_folder(month_folder)) {
+            f = std::fopen(path.c_str(), "ab");
+        }
         if (f == nullptr) return false;
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         return std::fclose(f) == 0 && written;

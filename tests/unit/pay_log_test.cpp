@@ -65,6 +65,14 @@ TEST_F(PayLog, NewDayAndNewMonthStartNewFiles) {
               "<2024-04-01 00:00:00:000>:april\r\n");
 }
 
+TEST_F(PayLog, AFolderRemovedWhileTheHostRunsIsMadeAgain) {
+    WriteNonTaxLog("before", "");
+    fs::remove_all(host_ / "医院统一支付平台日志");
+    WriteNonTaxLog("after", "");
+    EXPECT_EQ(read("医院统一支付平台日志/202403/Pay20240305.log"),
+              "<2024-03-05 09:07:31:042>:after\r\n");
+}
+
 TEST_F(PayLog, OnlyTheExactSwitchValueLogs) {
     for (const char* off : {"y", " Y", "N", "", "YES"}) {
         TJyxx.Log_Open = off;
