@@ -244,7 +244,8 @@ bool pay_or_refund(db::Query& rows, db::Query& log, db::Query& general, const st
 
     TJyxx.UrlStr = Get_JKZLDMF_Url(TJyxx.serveraddr, TJyxx.JFBZ00, "1");
     log_step(".开始.整理发送报文----------------------");
-    const std::vector<std::string> fields = jkzldmf::sent_fields(rows, serial);
+    const std::vector<FieldRow> order = order_rows(rows, serial);
+    const std::vector<std::string> fields = jkzldmf::sent_fields(order);
     log_step(".结束.整理发送报文----------------------");
     Update_YN_ZFRZ00(log, serial, "", "", TJyxx.InXmlStr, "", "", "100");
 
@@ -295,7 +296,7 @@ bool pay_or_refund(db::Query& rows, db::Query& log, db::Query& general, const st
     if (TJyxx.PAYZT0_Refund != "1") {
         Exe_Update_ZXZTBZ(log, serial, TJyxx.MZZYBZ, TJyxx.JFBZ00, "2");
     }
-    jkzldmf::write_back(rows, log, serial, reply);
+    jkzldmf::write_back(order, log, serial, reply);
 
     bool result = TJyxx.PAYZT0_Refund == "1";
     if (!result && is_refund()) release_refund(log, serial);

@@ -32,10 +32,9 @@ void log_header(const std::string& serial, bool cancel) {
 // One exchange of the order's own fields with the query (kind "2") or
 // cancel (kind "3") address; the parsed reply, with the failure codes of a
 // reply that cannot be read.
-jkzldmf::Reply exchange(db::Query& rows, const std::string& serial, bool cancel,
-                        std::string& reply) {
+jkzldmf::Reply exchange(const std::vector<FieldRow>& order, bool cancel, std::string& reply) {
     TJyxx.UrlStr = Get_JKZLDMF_Url(TJyxx.serveraddr, TJyxx.JFBZ00, cancel ? "3" : "2");
-    const std::vector<std::string> fields = jkzldmf::sent_fields(rows, serial);
+    const std::vector<std::string> fields = jkzldmf::sent_fields(order);
     if (!jkzldmf::simulated()) {
         Exe_JKZLDMF_IdHTTP_Post(TJyxx.UrlStr, fields, is_refund() ? "3" : "2", reply);
     } else {
@@ -68,7 +67,8 @@ bool query(db::Query& rows, db::Query& log, const std::string& serial, text::Cou
            text::Counted& PERRMSG, std::string& PMsgMx0) {
     if (!jkzldmf::check_connectivity(PReCode, PERRMSG)) return false;
     std::string reply;
-    const jkzldmf::Reply r = exchange(rows, serial, false, reply);
+    const std::vector<FieldRow> order = order_rows(rows, serial);
+    const jkzldmf::Reply r = exchange(order, false, reply);
     TJyxx.OutXmlStr_JYCX = reply;
     TJyxx.RespCode_JYCX = r.RespCode;
     TJyxx.RespMessage_JYCX = r.RespMessage;
@@ -80,7 +80,7 @@ bool query(db::Query& rows, db::Query& log, const std::string& serial, text::Cou
     const bool refund = is_refund();
     TJyxx.Update_Result = record(log, serial, r.RespCode, "5", reply, r.TradeState,
                                  refund ? r.OrderState : r.TradeResult, r.RespMessage);
-    jkzldmf::write_back(rows, log, serial, reply);
+    jkzldmf::write_back(order, log, serial, reply);
 
     const std::string head =
         "查询状态:[" + r.RespCode + "->" + Get_JKZLDMF_PayMC(r.RespCode, "2") + "]";
@@ -105,7 +105,8 @@ bool cancel(db::Query& rows, db::Query& log, const std::string& serial, text::Co
             text::Counted& PERRMSG, std::string& PMsgMx0) {
     if (!jkzldmf::check_connectivity(PReCode, PERRMSG)) return false;
     std::string reply;
-    const jkzldmf::Reply r = exchange(rows, serial, true, reply);
+    const std::vector<FieldRow> order = order_rows(rows, serial);
+    const jkzldmf::Reply r = exchange(order, true, reply);
     TJyxx.OutXmlStr_DDCX = reply;
     TJyxx.RespCode_DDCX = r.RespCode;
     TJyxx.RespMessage_DDCX = r.RespMessage;
@@ -116,7 +117,7 @@ bool cancel(db::Query& rows, db::Query& log, const std::string& serial, text::Co
     const bool cancelled_recorded =
         record(log, text::Trim(TJyxx.CXDDH0), r.RespCode, "7", reply, "", "", r.RespMessage);
     TJyxx.Update_Result = order_recorded && cancelled_recorded;
-    jkzldmf::write_back(rows, log, serial, reply);
+    jkzldmf::write_back(order, log, serial, reply);
     PReCode = r.RespCode;
     PERRMSG = "撤销状态:[" + r.RespCode + "->" + Get_JKZLDMF_PayMC(r.RespCode, "3") + "]" +
               " 其它信息:[" + r.RespMessage + "]";

@@ -129,10 +129,10 @@ bool check_connectivity(text::Counted& PReCode, text::Counted& PERRMSG) {
     return false;
 }
 
-std::vector<std::string> sent_fields(db::Query& rows, std::string_view serial) {
+std::vector<std::string> sent_fields(const std::vector<FieldRow>& order) {
     std::vector<std::string> fields;
     std::string recorded;
-    for (const FieldRow& row : order_rows(rows, serial)) {
+    for (const FieldRow& row : order) {
         if (row.FSLX00 != "0" && row.FSLX00 != "2") continue;
         fields.push_back(row.ZDBM00 + "=" + text::Trim(row.VALUE0));
         if (!recorded.empty()) recorded += "&";
@@ -194,9 +194,10 @@ std::vector<std::string> order_fields(std::string_view serial, bool cancel) {
     return fields;
 }
 
-void write_back(db::Query& rows, db::Query& log, std::string_view serial, const std::string& xml) {
+void write_back(const std::vector<FieldRow>& order, db::Query& log, std::string_view serial,
+                const std::string& xml) {
     log_step(".开始.循环解析返回报文----------------------");
-    for (const FieldRow& row : order_rows(rows, serial)) {
+    for (const FieldRow& row : order) {
         if (!is_returned(row)) continue;
         const std::string value = reply_element(xml, row.ZDBM00);
         Update_ZFRZMX_JKFHZ0(log, serial, row.ZDBM00, value);

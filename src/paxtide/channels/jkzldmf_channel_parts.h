@@ -9,6 +9,7 @@
 
 #include "common/bounded_text.h"
 #include "db/query.h"
+#include "paxtide/channels/channel_support.h"
 #include "paxtide/channels/jkzldmf_reply.h"
 
 namespace paxtide::channels::jkzldmf {
@@ -30,9 +31,10 @@ std::string Get_SFMNJH(db::Query& general);
 // platform cannot be reached.
 bool check_connectivity(text::Counted& PReCode, text::Counted& PERRMSG);
 
-// The order's sent fields (FSLX00 "0" or "2") as "key=value"; the rows'
-// XML000 joined with "&" become TJyxx.InXmlStr.
-std::vector<std::string> sent_fields(db::Query& rows, std::string_view serial);
+// The order's sent fields (FSLX00 "0" or "2", from its field rows read by
+// order_rows) as "key=value"; the rows' XML000 joined with "&" become
+// TJyxx.InXmlStr.
+std::vector<std::string> sent_fields(const std::vector<FieldRow>& order);
 
 // The fields of a query (cancel false) or cancellation (cancel true) of the
 // transaction: for a refund the refunded payment must have been read
@@ -40,8 +42,11 @@ std::vector<std::string> sent_fields(db::Query& rows, std::string_view serial);
 std::vector<std::string> order_fields(std::string_view serial, bool cancel);
 void read_refunded_payment(db::Query& general, std::string_view serial);
 
-// The returned fields (FSLX00 "1" or "2") written back from the reply.
-void write_back(db::Query& rows, db::Query& log, std::string_view serial, const std::string& xml);
+// The returned fields (FSLX00 "1" or "2") of the order's field rows written
+// back from the reply. Nothing between the request and the reply changes the
+// rows, so the ones the request was built from serve.
+void write_back(const std::vector<FieldRow>& order, db::Query& log, std::string_view serial,
+                const std::string& xml);
 
 // The simulated interaction: TJyxx.SFMNJH "Y".
 bool simulated();
