@@ -18,10 +18,6 @@ bool outpatient_refund() {
     return TJyxx.JFBZ00 == "1" && TJyxx.MZZYBZ == "0";
 }
 
-std::string message_200(std::string_view text) {
-    return text::gbk_cut(text::Trim(text), 200);
-}
-
 void log_outcome(std::string_view head, double state, const text::Counted& message) {
     WriteNonTaxLog(std::string(head) + "返回值(0:失败 1:成功)=[" + text::FloatTostr_bd(state) +
                        "]" + "错误信息=[" + message.str() + "]",
@@ -39,17 +35,7 @@ double Exe_MZ_ZY_PAY_Refund_Mode(TFrmPayMain& main, std::string_view AYNZXMS,
         db::StoredProc& sp = main.MZ_PAY_Refund_Mode;
         sp.clear();
         sp.in("PDDLSH0", TJyxx.DDLSH0.str());
-        sp.in("PJKLXBH", TJyxx.JKLXBH);
-        sp.in("PBRID00", TJyxx.BRID00);
-        sp.in("PZYGHID", TJyxx.ZYGHID);
-        sp.in("PZYHGHH", TJyxx.ZYHGHH.str());
-        sp.in("PCZY000", TJyxx.CZY000);
-        sp.in("PCZYXM0", TJyxx.CZYXM0.str());
-        sp.in("PMZZYBZ", TJyxx.MZZYBZ);
-        sp.in("PJFBZ00", TJyxx.JFBZ00);
-        sp.in("PZFFS00", TJyxx.ZFFS00);
-        sp.in("PZFFSMC", TJyxx.ZFFSMC);
-        sp.in("PJFJE00", TJyxx.JFJE00);
+        bind_order_inputs(sp, TJyxx.JKLXBH);
         sp.in("PCOMMIT", TJyxx.COMMIT.str());
         sp.in("PYNZXMS", AYNZXMS);
         sp.in("PQTBYCS", AQTBYCS);
@@ -57,7 +43,7 @@ double Exe_MZ_ZY_PAY_Refund_Mode(TFrmPayMain& main, std::string_view AYNZXMS,
         sp.out("PERRMSG", HISDB_TEXT);
         sp.exec();
         state = sp.number("PZXZT00");
-        FERRMSG = message_200(sp.text("PERRMSG"));
+        FERRMSG = procedure_message(sp.text("PERRMSG"));
     } catch (const std::exception& e) {
         state = 0;
         FERRMSG = text::gbk_cut(std::string(kOutpatientRefundFailure) + e.what(), 200);
@@ -89,7 +75,7 @@ double Exe_SP_SF_PAY_YNVMTK(TFrmPayMain& main, text::Counted& FERRMSG) {
         sp.out("PERRMSG", HISDB_TEXT);
         sp.exec();
         state = sp.number("PZXZT00");
-        FERRMSG = message_200(sp.text("PERRMSG"));
+        FERRMSG = procedure_message(sp.text("PERRMSG"));
     } catch (const std::exception& e) {
         state = 0;
         FERRMSG = text::gbk_cut(std::string(kOutpatientRefundFailure) + e.what(), 200);
@@ -111,9 +97,9 @@ std::string run_refund_rollback(TFrmPayMain& main, std::string_view ADDLSH0) {
         sp.out("PZXZT00", HISDB_FLOAT);
         sp.out("PERRMSG", HISDB_TEXT);
         sp.exec();
-        return message_200(sp.text("PERRMSG"));
+        return procedure_message(sp.text("PERRMSG"));
     } catch (const std::exception& e) {
-        return message_200(e.what());
+        return procedure_message(e.what());
     }
 }
 

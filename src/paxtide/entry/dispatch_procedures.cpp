@@ -27,25 +27,6 @@ void log_result(std::string_view method, double result, const text::Counted& cod
                    TJyxx.Log_Title);
 }
 
-std::string first200(const std::string& s) {
-    return text::gbk_cut(text::Trim(s), 200);
-}
-
-// Inputs common to registration and confirmation, from the context.
-void bind_order(db::StoredProc& sp, double AJKLXBH) {
-    sp.in("PJKLXBH", AJKLXBH);
-    sp.in("PBRID00", TJyxx.BRID00);
-    sp.in("PZYGHID", TJyxx.ZYGHID);
-    sp.in("PZYHGHH", TJyxx.ZYHGHH.str());
-    sp.in("PCZY000", TJyxx.CZY000);
-    sp.in("PCZYXM0", TJyxx.CZYXM0.str());
-    sp.in("PMZZYBZ", TJyxx.MZZYBZ);
-    sp.in("PJFBZ00", TJyxx.JFBZ00);
-    sp.in("PZFFS00", TJyxx.ZFFS00);
-    sp.in("PZFFSMC", TJyxx.ZFFSMC);
-    sp.in("PJFJE00", TJyxx.JFJE00);
-}
-
 struct ProcedureStep {
     std::string_view method;
     std::string_view failure_text;
@@ -67,7 +48,7 @@ double register_order(db::StoredProc& sp, const ProcedureStep& step, double AJKL
     double result = 0;
     try {
         sp.clear();
-        bind_order(sp, AJKLXBH);
+        bind_order_inputs(sp, AJKLXBH);
         sp.in("PJZDH00", TJyxx.JZDH00);
         sp.in("PYJDH00", TJyxx.YJDH00);
         sp.in("PFKTM00", TJyxx.FKTM00.str());
@@ -90,7 +71,7 @@ double register_order(db::StoredProc& sp, const ProcedureStep& step, double AJKL
         sp.exec();
         result = sp.number("PZXZT00");
         FDDLSH0 = text::Trim(sp.text("PDDLSH0"));
-        FERRMSG = first200(sp.text("PERRMSG"));
+        FERRMSG = procedure_message(sp.text("PERRMSG"));
         FReCode = result == 1 ? kSuccess : kFail;
     } catch (const std::exception&) {
         FReCode = kFail;
@@ -109,13 +90,13 @@ double confirm_order(db::StoredProc& sp, const ProcedureStep& step, std::string_
     try {
         sp.clear();
         sp.in("PDDLSH0", ADDLSH0);
-        bind_order(sp, AJKLXBH);
+        bind_order_inputs(sp, AJKLXBH);
         sp.in("PCOMMIT", commit_flag(step));
         sp.out("PZXZT00", HISDB_FLOAT);
         sp.out("PERRMSG", HISDB_TEXT);
         sp.exec();
         result = sp.number("PZXZT00");
-        FERRMSG = first200(sp.text("PERRMSG"));
+        FERRMSG = procedure_message(sp.text("PERRMSG"));
         FReCode = result == 1 ? kSuccess : kFail;
     } catch (const std::exception&) {
         FReCode = kFail;
@@ -148,7 +129,7 @@ double prepaid_step(db::StoredProc& sp, std::string_view procedure, double AJKLX
         sp.exec();
         FDDLSH0 = text::Trim(sp.text("PDDLSH0"));
         FReCode = text::gbk_cut(text::Trim(sp.text("PRECODE")), 20);
-        FERRMSG = first200(sp.text("PERRMSG"));
+        FERRMSG = procedure_message(sp.text("PERRMSG"));
         return sp.number("PZXZT00");
     } catch (const std::exception&) {
         FReCode = "99";
@@ -261,7 +242,7 @@ double TFrmPayMain::Exe_SP_ZY_WDFCTK_JKRZ00(const WristbandOrder& order, text::C
         sp.out("PERRMSG", HISDB_TEXT);
         sp.exec();
         ADDLSH0 = text::Trim(sp.text("PDDLSH0"));
-        AERRMSG = first200(sp.text("PERRMSG"));
+        AERRMSG = procedure_message(sp.text("PERRMSG"));
         return sp.number("PZXZT00");
     } catch (const std::exception& e) {
         ADDLSH0.clear();
@@ -281,7 +262,7 @@ double TFrmPayMain::Exe_SP_ZY_WDFCTK_JKQR00(std::string_view ADDLSH0, const Wris
         sp.out("PZXZT00", HISDB_FLOAT);
         sp.out("PERRMSG", HISDB_TEXT);
         sp.exec();
-        AERRMSG = first200(sp.text("PERRMSG"));
+        AERRMSG = procedure_message(sp.text("PERRMSG"));
         return sp.number("PZXZT00");
     } catch (const std::exception& e) {
         AERRMSG = failure_with("DLL执行过程SP_ZY_WDFCTK_JKQR00异常！", e);

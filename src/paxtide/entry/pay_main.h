@@ -3,6 +3,7 @@
 // of the call to its end and is never shown.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/bounded_text.h"
@@ -125,5 +126,13 @@ public:
 
 // The host object of the running call; null between calls.
 extern TFrmPayMain* FrmPayMain;
+
+// The inputs every order procedure of the host takes from the call's context:
+// the interface type as given, then patient, admission, operator, side,
+// direction, payment method and amount.
+void bind_order_inputs(db::StoredProc& sp, double AJKLXBH);
+
+// A procedure's message as the flows keep it: trimmed, at most 200 GBK bytes.
+std::string procedure_message(std::string_view text);
 
 }  // namespace paxtide

@@ -126,6 +126,24 @@ double run_prepaid_step(TFrmPayMain& main, PrepaidStep step, std::string_view AD
 
 }  // namespace
 
+void bind_order_inputs(db::StoredProc& sp, double AJKLXBH) {
+    sp.in("PJKLXBH", AJKLXBH);
+    sp.in("PBRID00", TJyxx.BRID00);
+    sp.in("PZYGHID", TJyxx.ZYGHID);
+    sp.in("PZYHGHH", TJyxx.ZYHGHH.str());
+    sp.in("PCZY000", TJyxx.CZY000);
+    sp.in("PCZYXM0", TJyxx.CZYXM0.str());
+    sp.in("PMZZYBZ", TJyxx.MZZYBZ);
+    sp.in("PJFBZ00", TJyxx.JFBZ00);
+    sp.in("PZFFS00", TJyxx.ZFFS00);
+    sp.in("PZFFSMC", TJyxx.ZFFSMC);
+    sp.in("PJFJE00", TJyxx.JFJE00);
+}
+
+std::string procedure_message(std::string_view text) {
+    return text::gbk_cut(text::Trim(text), 200);
+}
+
 double TFrmPayMain::Exe_SP_SF_PAY_ZFRZ00(double AJKLXBH, text::Counted& FDDLSH0,
                                          text::Counted& FReCode, text::Counted& FERRMSG) {
     constexpr std::string_view kMethod = "Exe_SP_SF_PAY_ZFRZ00";
@@ -140,19 +158,9 @@ double TFrmPayMain::Exe_SP_SF_PAY_ZFRZ00(double AJKLXBH, text::Counted& FDDLSH0,
     try {
         db::StoredProc& sp = SP_SF_PAY_ZFRZ00;
         sp.clear();
-        sp.in("PJKLXBH", AJKLXBH);
-        sp.in("PBRID00", TJyxx.BRID00);
-        sp.in("PZYGHID", TJyxx.ZYGHID);
-        sp.in("PZYHGHH", TJyxx.ZYHGHH.str());
-        sp.in("PCZY000", TJyxx.CZY000);
-        sp.in("PCZYXM0", TJyxx.CZYXM0.str());
-        sp.in("PMZZYBZ", TJyxx.MZZYBZ);
-        sp.in("PJFBZ00", TJyxx.JFBZ00);
+        bind_order_inputs(sp, AJKLXBH);
         sp.in("PJZDH00", TJyxx.JZDH00);
         sp.in("PYJDH00", TJyxx.YJDH00);
-        sp.in("PZFFS00", TJyxx.ZFFS00);
-        sp.in("PZFFSMC", TJyxx.ZFFSMC);
-        sp.in("PJFJE00", TJyxx.JFJE00);
         sp.in("PFKTM00", TJyxx.FKTM00.str());
         sp.in("PTKDDH0", TJyxx.TKDDH0.str());
         sp.in("PINCS00", TJyxx.InData);
@@ -162,7 +170,7 @@ double TFrmPayMain::Exe_SP_SF_PAY_ZFRZ00(double AJKLXBH, text::Counted& FDDLSH0,
         sp.out("PERRMSG", HISDB_TEXT);
         sp.exec();
         FDDLSH0 = text::Trim(sp.text("PDDLSH0"));
-        FERRMSG = text::gbk_cut(text::Trim(sp.text("PERRMSG")), 200);
+        FERRMSG = procedure_message(sp.text("PERRMSG"));
         result = sp.number("PZXZT00");
         FReCode = result == 1 ? kDone : kFailed;
     } catch (const std::exception&) {
@@ -210,7 +218,7 @@ double TFrmPayMain::Exe_SP_SF_PAY_POSLSZ(std::string_view AYHSKXX, std::string_v
         sp.out("PZXZT00", HISDB_FLOAT);
         sp.out("PERRMSG", HISDB_TEXT);
         sp.exec();
-        if (FERRMSG != nullptr) *FERRMSG = text::gbk_cut(text::Trim(sp.text("PERRMSG")), 200);
+        if (FERRMSG != nullptr) *FERRMSG = procedure_message(sp.text("PERRMSG"));
         return sp.number("PZXZT00");
     } catch (const std::exception& e) {
         if (FERRMSG != nullptr) *FERRMSG = text::gbk_cut(e.what(), 200);

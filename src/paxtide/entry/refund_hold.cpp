@@ -80,24 +80,14 @@ double run_discharge_hold(std::string_view ADDLSH0, text::Counted& FERRMSG) {
     db::StoredProc& sp = FrmPayMain->Three_SP_ZY_PAY_YNCYJSSJXR;
     sp.clear();
     sp.in("PDDLSH0", ADDLSH0);
-    sp.in("PJKLXBH", TJyxx.JKLXBH);
-    sp.in("PBRID00", TJyxx.BRID00);
-    sp.in("PZYGHID", TJyxx.ZYGHID);
-    sp.in("PZYHGHH", TJyxx.ZYHGHH.str());
-    sp.in("PCZY000", TJyxx.CZY000);
-    sp.in("PCZYXM0", TJyxx.CZYXM0.str());
-    sp.in("PMZZYBZ", TJyxx.MZZYBZ);
-    sp.in("PJFBZ00", TJyxx.JFBZ00);
-    sp.in("PZFFS00", TJyxx.ZFFS00);
-    sp.in("PZFFSMC", TJyxx.ZFFSMC);
-    sp.in("PJFJE00", TJyxx.JFJE00);
+    bind_order_inputs(sp, TJyxx.JKLXBH);
     // The flow that asked for the hold owns the commit.
     sp.in("PCOMMIT", "N");
     sp.out("PZXZT00", HISDB_FLOAT);
     sp.out("PERRMSG", HISDB_TEXT);
     sp.exec();
     const double state = sp.number("PZXZT00");
-    FERRMSG = text::gbk_cut(text::Trim(sp.text("PERRMSG")), 200);
+    FERRMSG = procedure_message(sp.text("PERRMSG"));
     if (state == 0) {
         FERRMSG = kProcedureFailure;
         return 0;
