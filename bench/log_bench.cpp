@@ -10,8 +10,8 @@
 #include <string>
 
 #include "common/day_log.h"
-#include "paxtide/entry/pay_log.h"
-#include "paxtide/entry/transaction_context.h"
+#include "paxtide/context/pay_log.h"
+#include "paxtide/context/transaction_context.h"
 
 namespace bench {
 namespace {

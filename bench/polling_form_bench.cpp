@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "paxtide/channels/pay_interface.h"
-#include "paxtide/entry/transaction_context.h"
+#include "paxtide/context/pay_interface.h"
+#include "paxtide/context/transaction_context.h"
 #include "paxtide/forms/polling_form.h"
 #include "ui/headless_renderer.h"
 #include "ui/loop_clock.h"

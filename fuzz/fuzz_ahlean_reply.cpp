@@ -10,7 +10,7 @@
 #include "common/gbk.h"
 #include "common/text_helpers.h"
 #include "fuzz_check.h"
-#include "paxtide/channels/ahlean_reply.h"
+#include "paxtide/channels/ahlean/ahlean_reply.h"
 
 namespace ahlean = paxtide::channels::ahlean;
 

@@ -13,7 +13,7 @@
 
 #include "common/gbk.h"
 #include "fuzz_check.h"
-#include "paxtide/channels/ahunion_reply.h"
+#include "paxtide/channels/ahunion/ahunion_reply.h"
 
 namespace ahunion = paxtide::channels::ahunion;
 

@@ -8,7 +8,7 @@
 
 #include "common/gbk.h"
 #include "fuzz_check.h"
-#include "paxtide/channels/btpay_reply.h"
+#include "paxtide/channels/btpay/btpay_reply.h"
 #include "paxtide/channels/whole_number.h"
 
 namespace btpay = paxtide::channels::btpay;

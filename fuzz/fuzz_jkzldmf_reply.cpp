@@ -8,7 +8,7 @@
 
 #include "common/gbk.h"
 #include "fuzz_check.h"
-#include "paxtide/channels/jkzldmf_reply.h"
+#include "paxtide/channels/jkzldmf/jkzldmf_reply.h"
 
 namespace jkzldmf = paxtide::channels::jkzldmf;
 

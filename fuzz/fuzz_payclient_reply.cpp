@@ -11,7 +11,7 @@
 #include "common/gbk.h"
 #include "common/text_helpers.h"
 #include "fuzz_check.h"
-#include "paxtide/payclient/payclient_reply.h"
+#include "paxtide/channels/payclient/payclient_reply.h"
 
 namespace {
 

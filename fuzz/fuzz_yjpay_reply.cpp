@@ -11,7 +11,7 @@
 #include "common/gbk.h"
 #include "common/json_nesting.h"
 #include "fuzz_check.h"
-#include "paxtide/channels/yjpay_reply.h"
+#include "paxtide/channels/yjpay/yjpay_reply.h"
 
 namespace yjpay = paxtide::channels::yjpay;
 

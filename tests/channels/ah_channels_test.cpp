@@ -6,10 +6,10 @@
 #include <climits>
 
 #include "channel_fixture.h"
-#include "paxtide/channels/ahlean_channel.h"
-#include "paxtide/channels/ahlean_reply.h"
-#include "paxtide/channels/ahunion_channel.h"
-#include "paxtide/channels/host_thread.h"
+#include "paxtide/channels/ahlean/ahlean_channel.h"
+#include "paxtide/channels/ahlean/ahlean_reply.h"
+#include "paxtide/channels/ahunion/ahunion_channel.h"
+#include "paxtide/forms/host_thread.h"
 
 namespace paxtide::testing {
 namespace {

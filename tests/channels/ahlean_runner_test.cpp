@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "channel_fixture.h"
-#include "paxtide/channels/ahlean_channel.h"
-#include "paxtide/channels/host_thread.h"
+#include "paxtide/channels/ahlean/ahlean_channel.h"
 #include "paxtide/forms/ahlean_waiting_form.h"
+#include "paxtide/forms/host_thread.h"
 
 namespace paxtide::testing {
 namespace {

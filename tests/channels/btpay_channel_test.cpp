@@ -1,5 +1,5 @@
 // TBTPay against the fake "BytePlugin.QcScreenv1" plug-in.
-#include "paxtide/channels/btpay_channel.h"
+#include "paxtide/channels/btpay/btpay_channel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

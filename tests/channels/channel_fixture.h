@@ -17,9 +17,9 @@
 
 #include "common/gbk.h"
 #include "fake_vendor.h"
-#include "paxtide/entry/pay_main.h"
-#include "paxtide/entry/transaction_context.h"
+#include "paxtide/context/transaction_context.h"
 #include "paxtide/forms/simulation_form.h"
+#include "paxtide/hospital/pay_main.h"
 #include "paxtide_fixture.h"
 #include "ui/test_scenario.h"
 

@@ -1,7 +1,7 @@
 // The JKZLDMF channel against a scripted platform on loopback: the payment,
 // the waiting payer with its final query and cancellation, the refund rules,
 // the refund gateway's token, and replies that are not what they should be.
-#include "paxtide/channels/jkzldmf_channel.h"
+#include "paxtide/channels/jkzldmf/jkzldmf_channel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "channel_fixture.h"
-#include "paxtide/channels/jkzldmf_channel_parts.h"
-#include "paxtide/channels/jkzldmf_transport.h"
+#include "paxtide/channels/jkzldmf/jkzldmf_channel_parts.h"
+#include "paxtide/channels/jkzldmf/jkzldmf_transport.h"
 #include "platform_peer.h"
 
 namespace paxtide::testing {

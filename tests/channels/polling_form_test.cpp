@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "channel_fixture.h"
-#include "paxtide/channels/jkzldmf_transport.h"
+#include "paxtide/channels/jkzldmf/jkzldmf_transport.h"
 #include "platform_peer.h"
 
 namespace paxtide::testing {

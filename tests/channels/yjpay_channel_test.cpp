@@ -1,7 +1,7 @@
 // TYJPay against the fake YjPayClient library: messages, replies, the
 // polling form and the order close, refund preparation and release, the
 // simulation form and what the operator is told when the library is wrong.
-#include "paxtide/channels/yjpay_channel.h"
+#include "paxtide/channels/yjpay/yjpay_channel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

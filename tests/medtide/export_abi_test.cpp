@@ -11,7 +11,7 @@
 
 #include "insurance_fixture.h"
 #include "medtide.h"
-#include "medtide/host_string.h"
+#include "medtide/exports/host_string.h"
 #include "medtide_table.h"
 
 namespace medtide {

@@ -7,10 +7,10 @@
 #include "common/gbk.h"
 #include "insurance_fixture.h"
 #include "medtide.h"
-#include "medtide/entry/call_frame.h"
-#include "medtide/entry/key_text.h"
-#include "medtide/entry/ybjk_main.h"
-#include "medtide/host_string.h"
+#include "medtide/context/key_text.h"
+#include "medtide/exports/call_frame.h"
+#include "medtide/exports/host_string.h"
+#include "medtide/hospital/ybjk_main.h"
 #include "ui/renderer.h"
 
 namespace medtide {

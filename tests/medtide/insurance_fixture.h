@@ -17,7 +17,7 @@
 #include "common/gbk.h"
 #include "db/query.h"
 #include "insurance.h"
-#include "medtide/entry/insurance_context.h"
+#include "medtide/context/insurance_context.h"
 #include "platform/host_folder.h"
 #include "reference_his.h"
 #include "ui/test_scenario.h"

@@ -1,7 +1,7 @@
 // Patient, admission, operator and department lookups, and the database
 // functions of the insurance flows, on the reference HIS.
 #include "insurance_fixture.h"
-#include "medtide/adapters/insurance_lookups.h"
+#include "medtide/hospital/insurance_lookups.h"
 
 namespace medtide {
 namespace {

@@ -1,9 +1,9 @@
 // The interface-message store on the reference HIS: widths, tags, the commit
 // rules of each writer, counts, and the interface-name table.
-#include "medtide/adapters/message_store.h"
+#include "medtide/hospital/message_store.h"
 
 #include "insurance_fixture.h"
-#include "medtide/adapters/interface_names.h"
+#include "medtide/context/interface_names.h"
 
 namespace medtide {
 namespace {

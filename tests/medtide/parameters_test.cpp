@@ -1,7 +1,7 @@
 // Settings of the insurance flows: the parameter dictionaries, the system and
 // per-user parameters.
 #include "insurance_fixture.h"
-#include "medtide/adapters/insurance_parameters.h"
+#include "medtide/context/insurance_parameters.h"
 
 namespace medtide {
 namespace {

@@ -1,6 +1,6 @@
 // Payments through the payment library bound at run time: the real library of
 // this build, an echoing stand-in, and the three ways the binding can fail.
-#include "medtide/entry/paxtide_binding.h"
+#include "medtide/adapters/paxtide/paxtide_binding.h"
 
 #include <dlfcn.h>
 

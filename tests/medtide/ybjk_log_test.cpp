@@ -1,6 +1,6 @@
 // The insurance text logs: folders, file names, line format, write errors and
 // secrets.
-#include "medtide/adapters/ybjk_log.h"
+#include "medtide/context/ybjk_log.h"
 
 #include "insurance_fixture.h"
 

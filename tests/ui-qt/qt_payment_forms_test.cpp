@@ -21,10 +21,10 @@
 
 #include "common/message_dialog.h"
 #include "common/ybjk_message_dialog.h"
-#include "paxtide/channels/host_thread.h"
-#include "paxtide/channels/pay_interface.h"
-#include "paxtide/entry/transaction_context.h"
+#include "paxtide/context/pay_interface.h"
+#include "paxtide/context/transaction_context.h"
 #include "paxtide/forms/ahlean_waiting_form.h"
+#include "paxtide/forms/host_thread.h"
 #include "paxtide/forms/plain_waiting_form.h"
 #include "paxtide/forms/polling_form.h"
 #include "qt_fixture.h"

@@ -1,6 +1,6 @@
 // The call frame in-process: what an export leaves in the transaction context
 // and how texts cross the boundary.
-#include "paxtide/entry/call_frame.h"
+#include "paxtide/exports/call_frame.h"
 
 #include <string>
 #include <vector>

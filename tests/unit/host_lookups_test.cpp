@@ -1,4 +1,4 @@
-#include "paxtide/entry/host_lookups.h"
+#include "paxtide/hospital/host_lookups.h"
 
 #include "paxtide_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "paxtide/entry/patient_lookups.h"
+#include "paxtide/hospital/patient_lookups.h"
 
 #include "paxtide_fixture.h"
 #include "ui/test_scenario.h"

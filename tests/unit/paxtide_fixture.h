@@ -7,7 +7,7 @@
 #include <string>
 
 #include "db/query.h"
-#include "paxtide/entry/transaction_context.h"
+#include "paxtide/context/transaction_context.h"
 #include "reference_his.h"
 
 namespace paxtide::testing {

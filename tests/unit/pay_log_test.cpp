@@ -1,4 +1,4 @@
-#include "paxtide/entry/pay_log.h"
+#include "paxtide/context/pay_log.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "common/gbk.h"
-#include "paxtide/entry/transaction_context.h"
+#include "paxtide/context/transaction_context.h"
 #include "platform/clock.h"
 
 namespace paxtide {

@@ -1,7 +1,7 @@
 // The callers of the platform client that report failures in their outputs:
 // where they look for the library (the Pay_Dll_Path sub-folder), what they
 // answer when it is missing, broken or throws, and which keep it loaded.
-#include "paxtide/payclient/payclient_library.h"
+#include "paxtide/channels/payclient/payclient_library.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fake_vendor.h"
-#include "paxtide/entry/transaction_context.h"
+#include "paxtide/context/transaction_context.h"
 
 namespace paxtide::testing {
 namespace {

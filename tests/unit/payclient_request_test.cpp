@@ -1,6 +1,6 @@
 // The texts of the platform client: requests built from an order's field
 // rows, replies read back, and the bank operation kinds.
-#include "paxtide/payclient/payclient_request.h"
+#include "paxtide/channels/payclient/payclient_request.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/gbk.h"
-#include "paxtide/payclient/platform_result.h"
+#include "paxtide/channels/payclient/platform_result.h"
 #include "paxtide_fixture.h"
 
 namespace paxtide::testing {

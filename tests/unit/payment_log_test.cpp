@@ -1,4 +1,4 @@
-#include "paxtide/entry/payment_log.h"
+#include "paxtide/hospital/payment_log.h"
 
 #include <functional>
 #include <map>

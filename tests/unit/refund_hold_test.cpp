@@ -1,4 +1,4 @@
-#include "paxtide/entry/refund_hold.h"
+#include "paxtide/hospital/refund_hold.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "common/gbk.h"
-#include "paxtide/entry/pay_main.h"
+#include "paxtide/hospital/pay_main.h"
 #include "paxtide_fixture.h"
 #include "platform/clock.h"
 

@@ -1,4 +1,4 @@
-#include "paxtide/entry/system_parameters.h"
+#include "paxtide/context/system_parameters.h"
 
 #include <cstdlib>
 #include <filesystem>

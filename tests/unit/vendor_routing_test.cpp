@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "paxtide/entry/vendor_dispatch.h"
+#include "paxtide/flows/vendor_dispatch.h"
 
 namespace {
 

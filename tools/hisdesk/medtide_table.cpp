@@ -10,7 +10,7 @@
 #include "common/gbk.h"
 #include "common/number_text.h"
 #include "medtide.h"
-#include "medtide/host_string.h"
+#include "medtide/exports/host_string.h"
 
 namespace hisdesk {
 namespace {

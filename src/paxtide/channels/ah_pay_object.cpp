@@ -1,7 +1,7 @@
 #include "paxtide/channels/ah_pay_object.h"
 
 #include "paxtide/channels/refund_steps.h"
-#include "paxtide/entry/transaction_context.h"
+#include "paxtide/context/transaction_context.h"
 
 namespace paxtide::channels {
 namespace {

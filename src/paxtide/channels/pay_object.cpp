@@ -1,6 +1,6 @@
 #include "paxtide/channels/pay_object.h"
 
-#include "paxtide/channels/host_thread.h"
+#include "paxtide/forms/host_thread.h"
 #include "paxtide/forms/simulation_form.h"
 
 namespace paxtide::channels {

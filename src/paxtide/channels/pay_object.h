@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "db/query.h"
-#include "paxtide/channels/pay_interface.h"
+#include "paxtide/context/pay_interface.h"
 
 namespace paxtide::channels {
 

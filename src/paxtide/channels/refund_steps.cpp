@@ -6,8 +6,8 @@
 #include "common/gbk.h"
 #include "common/number_text.h"
 #include "common/text_helpers.h"
-#include "paxtide/entry/pay_log.h"
-#include "paxtide/entry/transaction_context.h"
+#include "paxtide/context/pay_log.h"
+#include "paxtide/context/transaction_context.h"
 
 namespace paxtide::channels {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
-#include "paxtide/entry/pay_main.h"
+#include "paxtide/hospital/pay_main.h"
 
 namespace paxtide::channels {
 

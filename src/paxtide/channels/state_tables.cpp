@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "common/text_helpers.h"
-#include "paxtide/entry/transaction_context.h"
+#include "paxtide/context/transaction_context.h"
 
 namespace paxtide::channels {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/text_helpers.h"
-#include "paxtide/entry/payment_log.h"
-#include "paxtide/entry/transaction_context.h"
+#include "paxtide/context/transaction_context.h"
+#include "paxtide/hospital/payment_log.h"
 
 namespace paxtide::channels {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "paxtide/channels/channel_support.h"
+#include "paxtide/channels/channel_steps.h"
 #include "paxtide/channels/pay_object.h"
 
 namespace paxtide::channels {

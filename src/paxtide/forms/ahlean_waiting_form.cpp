@@ -1,7 +1,7 @@
 #include "paxtide/forms/ahlean_waiting_form.h"
 
-#include "paxtide/channels/channel_support.h"
-#include "paxtide/channels/host_thread.h"
+#include "paxtide/context/exchange_log.h"
+#include "paxtide/forms/host_thread.h"
 #include "ui/headless_renderer.h"
 #include "ui/prompts.h"
 
@@ -86,7 +86,7 @@ void TFrm_ShowWaiting_new::FormCloseQuery(bool& CanClose) {
     if (started || (flag != "0" && !flag.empty())) return;
     if (ui::ask("支付还未结束，是否强制退出？", "确认", ui::Buttons::yes_no, ui::mrNo) ==
         ui::mrYes) {
-        channels::log_step(".等待.强制退出----------------------");
+        log_step(".等待.强制退出----------------------");
         Timer1.set_enabled(false);
         Timer_YBJK.set_enabled(false);
         return;

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <memory>
 
-#include "paxtide/channels/ahlean_worker.h"
-#include "paxtide/channels/pay_interface.h"
+#include "paxtide/context/pay_interface.h"
+#include "paxtide/forms/ahlean_worker.h"
 #include "ui/form.h"
 
 namespace paxtide::forms {

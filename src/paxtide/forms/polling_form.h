@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "paxtide/channels/pay_interface.h"
+#include "paxtide/context/pay_interface.h"
 #include "ui/form.h"
 
 namespace paxtide::forms {
@@ -109,6 +109,8 @@ class TFrmPayWaiting : public ui::Form {
 
   private:
     void run_query(int n);
+    // One query in the style of the form's channel; defined beside the
+    // channels (channels/order_status_queries.cpp), whose transports they use.
     void query_jkzldmf(const std::string& n);
     void query_yl(const std::string& n);
     void query_vm(const std::string& n);

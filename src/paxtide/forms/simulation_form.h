@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "paxtide/channels/pay_interface.h"
+#include "paxtide/context/pay_interface.h"
 #include "ui/form.h"
 
 namespace paxtide::forms {

@@ -1,0 +1,73 @@
+#include "paxtide/channels/channel_steps.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "common/number_text.h"
+#include "common/text_helpers.h"
+#include "paxtide/context/transaction_context.h"
+#include "paxtide/forms/host_thread.h"
+#include "paxtide/hospital/payment_log.h"
+#include "paxtide/hospital/refund_hold.h"
+
+namespace paxtide::channels {
+
+
+std::string simulated_success_flag(double method, std::initializer_list<double> real_methods) {
+    for (const double m : real_methods) {
+        if (method == m) return "N";
+    }
+    return "Y";
+}
+
+std::string amount_text(double amount) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", amount);
+    return buffer;
+}
+
+TFrmPayMain& host_object() {
+    if (FrmPayMain == nullptr) throw std::runtime_error("支付接口调用未初始化(FrmPayMain)");
+    return *FrmPayMain;
+}
+
+bool hold_outpatient_refund(db::Query& work, std::string_view channel, std::string_view serial,
+                            text::Counted& PReCode, text::Counted& PERRMSG) {
+    log_step(".开始.退款冻结----------------------");
+    log_line("冻结->订单流水号:[" + text::Trim(serial) + "] 金额:[" +
+             amount_text(std::fabs(TJyxx.JFJE00)) + "]");
+    const double held = SF_SF_PAY_TKDJJE_DJ(work, channel, serial, TJyxx.ERRMSG, TJyxx.JFJE00,
+                                            TJyxx.JFBZ00, TJyxx.ZFMXBH, TJyxx.ZFFS00,
+                                            TJyxx.BRID00, TJyxx.MZZYBZ);
+    log_step(".结束.退款冻结----------------------");
+    TJyxx.ZHDJZT = "Y";
+    if (held != 0) return true;
+    PReCode = "0";
+    PERRMSG = "退款金额冻结失败,退款未发送到支付平台,请稍后重试";
+    log_line(PERRMSG.str());
+    return false;
+}
+
+bool hold_inpatient_refund(db::Query& work, db::Query& general, std::string_view channel,
+                           std::string_view serial, std::string_view message_prefix,
+                           text::Counted& PReCode, text::Counted& PERRMSG) {
+    TJyxx.YNTKMS_Result =
+        SF_SF_PAY_TKDJJE_DJ(work, channel, serial, TJyxx.ERRMSG, TJyxx.JFJE00, TJyxx.JFBZ00,
+                            TJyxx.ZFMXBH, TJyxx.ZFFS00, TJyxx.BRID00, TJyxx.MZZYBZ);
+    log_line(std::string(message_prefix) + text::FloatTostr_bd(TJyxx.YNTKMS_Result) +
+             " 错误信息:" + TJyxx.ERRMSG.str());
+    if (TJyxx.YNTKMS_Result == 0) {
+        host_execute_sql(general, "Rollback");
+        PReCode.clear();
+        PERRMSG = TJyxx.ERRMSG.str();
+        TJyxx.JKZXZTBZ = "N";
+        return false;
+    }
+    // The hold is the host's transaction: committed only when the host asked
+    // the library to commit.
+    if (TJyxx.YNTKMS_Result == 1 && TJyxx.COMMIT == "Y") host_execute_sql(general, "COMMIT");
+    return true;
+}
+
+}  // namespace paxtide::channels

@@ -1,0 +1,49 @@
+// What every channel does the same way: the simulated-success rule, amounts
+// written as the messages want them, the host object of the running call and
+// the refund holds taken before a refund reaches the vendor. The exchange's
+// log lines are in context/exchange_log.h, the order's field rows in
+// hospital/order_fields.h.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "common/bounded_text.h"
+#include "db/query.h"
+#include "paxtide/channels/whole_number.h"
+#include "paxtide/context/exchange_log.h"
+#include "paxtide/hospital/order_fields.h"
+#include "paxtide/hospital/pay_main.h"
+
+namespace paxtide::channels {
+
+// "N" when the payment method is one of the channel's real-interaction
+// methods, "Y" (simulate a successful interaction) otherwise.
+std::string simulated_success_flag(double method, std::initializer_list<double> real_methods);
+
+// An amount as "0.00" (absolute value when asked).
+std::string amount_text(double amount);
+
+// The host object of the running call (its stored-procedure components);
+// throws when there is none.
+TFrmPayMain& host_object();
+
+// The outpatient refund hold of the refund mode "Y" (SF_SF_PAY_TKDJJE_DJ on
+// the channel's name), logged as the freeze step. False (stop before the
+// vendor, PReCode "0" and PERRMSG saying why) when the hold failed: a refund
+// sent without its hold could be paid out twice.
+bool hold_outpatient_refund(db::Query& work, std::string_view channel, std::string_view serial,
+                            text::Counted& PReCode, text::Counted& PERRMSG);
+
+// The inpatient refund hold every object channel runs before an inpatient
+// refund reaches the vendor: SF_SF_PAY_TKDJJE_DJ on the channel's name. Its
+// result goes to YNTKMS_Result and is logged with `message_prefix`. 0: the
+// hold's work is rolled back, PReCode is emptied, PERRMSG takes the hold's
+// message, JKZXZTBZ becomes "N" and the answer is false (stop before the
+// vendor). 1: committed when the caller asked for commits. 2: nothing to do.
+bool hold_inpatient_refund(db::Query& work, db::Query& general, std::string_view channel,
+                           std::string_view serial, std::string_view message_prefix,
+                           text::Counted& PReCode, text::Counted& PERRMSG);
+
+}  // namespace paxtide::channels

@@ -1,0 +1,274 @@
+#include "paxtide/channels/jkzldmf/jkzldmf_channel_parts.h"
+
+#include <utility>
+
+#include "common/gbk.h"
+#include "common/number_text.h"
+#include "common/text_helpers.h"
+#include "paxtide/channels/channel_steps.h"
+#include "paxtide/channels/jkzldmf/jkzldmf_channel.h"
+#include "paxtide/channels/jkzldmf/jkzldmf_transport.h"
+#include "paxtide/channels/state_tables.h"
+#include "paxtide/context/transaction_context.h"
+#include "paxtide/hospital/host_lookups.h"
+#include "paxtide/hospital/payment_log.h"
+
+namespace paxtide::channels::jkzldmf {
+namespace {
+
+void add_field(std::vector<std::string>& fields, std::string_view description, std::string_view key,
+               const std::string& value) {
+    const std::string field = std::string(key) + "=" + value;
+    log_line("[" + std::string(description) + "]:" + field);
+    fields.push_back(field);
+}
+
+// The platform's payment-type code of a method: the scene codes differ when
+// the hospital's platform runs system "9.0".
+std::string payment_charge_type(double method) {
+    const bool scene = TJyxx.XTDM00 == "9.0";
+    if (method == 24) return scene ? "9" : "3";
+    if (method == 25) return scene ? "10" : "1";
+    if (method == 8) return "2";
+    return {};
+}
+
+// A refund of a payment the patient made in the hospital's own app is typed
+// apart from the barcode payments.
+std::string refund_charge_type(double method) {
+    const bool from_app = TJyxx.JKLXBH_ORD == 50000;
+    if (method == 24 && (from_app || TJyxx.TK_YCZYXM == "掌医微信")) return "5";
+    if (method == 25 && (from_app || TJyxx.TK_YCZYXM == "掌医支付宝")) return "4";
+    return payment_charge_type(method);
+}
+
+}  // namespace
+
+bool simulated() {
+    return TJyxx.SFMNJH == "Y";
+}
+
+void start_call(db::Query& general, std::string_view serial, text::Counted& PReCode,
+                text::Counted& PERRMSG, std::string& PMsgMx0) {
+    PReCode.clear();
+    PERRMSG.clear();
+    PMsgMx0.clear();
+    TJyxx.InXmlStr.clear();
+    TJyxx.BZ0000.clear();
+    TJyxx.PAYZT0.clear();
+    for (std::string* v :
+         {&TJyxx.OutXmlStr, &TJyxx.OutXmlStr_JYCX, &TJyxx.OutXmlStr_DDCX, &TJyxx.RespMessage,
+          &TJyxx.OrderId, &TJyxx.TransactionId, &TJyxx.TradeResult, &TJyxx.TradeState,
+          &TJyxx.OrderState, &TJyxx.OrderId_Ord, &TJyxx.TransactionId_Ord, &TJyxx.FKTM00_Ord,
+          &TJyxx.TK_YCZYXM}) {
+        v->clear();
+    }
+    TJyxx.JKLXBH_ORD = 0;
+    TJyxx.ZFFS00_ORD = 0;
+    TJyxx.YYID00 = Get_YYID00(general);
+    TJyxx.SFMNJH = Get_SFMNJH(general);
+    set_log_context(serial, ".健康之路当面付", "交款", "退款");
+}
+
+std::string Get_SFMNJH(db::Query& general) {
+    const double method = TJyxx.ZFFS00;
+    const bool barcode = method == 24 || method == 25;
+    std::string flag = simulated_success_flag(method, {24, 25});
+    if (flag == "N" || method == 8) {
+        std::string detail = text::Trim(TJyxx.ZFMXBH);
+        // A refund names no detail of its own: it is the refunded payment's.
+        if (detail.empty() && is_refund()) {
+            general.set_sql(std::string("select b.ZFMXBH from BM_ZFRZ00 a, ") +
+                            (is_inpatient() ? "ZY_BRJFB0" : "SF_BRJFB0") +
+                            " b where a.BRID00=b.BRID00 and a.DJH000=b.DJH000 and "
+                            "a.BRID00=:BRID00 and a.MZZYBZ=:MZZYBZ and a.DDLSH0=:TKDDH0");
+            general.param("BRID00", TJyxx.BRID00);
+            general.param("MZZYBZ", TJyxx.MZZYBZ);
+            general.param("TKDDH0", text::Trim(TJyxx.TKDDH0.str()));
+            general.open();
+            if (!general.eof()) detail = text::Trim(general.field("ZFMXBH").as_string());
+            general.close();
+        }
+        flag = barcode ? "N" : "Y";
+        if (!detail.empty()) {
+            general.set_sql("select * from BM_ZFFSMX where ZFFSBH=:ZFFSBH and ZFMXBH=:ZFMXBH");
+            general.param("ZFFSBH", method);
+            general.param("ZFMXBH", detail);
+            general.open();
+            if (!general.eof()) {
+                const char* column = is_outpatient() ? (is_refund() ? "MZYLTK" : "MZCZQY")
+                                                     : (is_refund() ? "ZYYLTK" : "ZYCZQY");
+                // A detail whose switch is on talks to the platform; a
+                // database without the switch columns has it off.
+                const bool on = general.has_field(column) &&
+                                text::Trim(general.field(column).as_string()) == "1";
+                flag = on ? "N" : "Y";
+            }
+            general.close();
+        }
+    }
+    if (TJyxx.PAY_Virtual_Open == "Y") flag = "Y";
+    return flag;
+}
+
+bool check_connectivity(text::Counted& PReCode, text::Counted& PERRMSG) {
+    const std::string url = Get_JKZLDMF_Url(TJyxx.serveraddr, TJyxx.JFBZ00, "0");
+    std::string answer = "success";
+    if (!simulated()) {
+        Exe_JKZLDMF_Service(url, answer);
+        answer = text::Trim(answer);
+    }
+    TJyxx.Service = answer;
+    TJyxx.BZ0000 = "网络连接:" + answer;
+    TJyxx.PAYZT0_Service = Get_JKZLDMF_PayZT(answer, "0");
+    log_line("网络连接URL:[" + url + "]");
+    log_line("网络连接测试结果:[" + answer + "][" + Get_JKZLDMF_PayMC(answer, "0") + "]");
+    if (TJyxx.PAYZT0_Service == "1") return true;
+    PReCode = answer;
+    PERRMSG = "健康之路当面付连接网络异常:返回码:" + answer;
+    return false;
+}
+
+std::vector<std::string> sent_fields(const std::vector<FieldRow>& order) {
+    std::vector<std::string> fields;
+    std::string recorded;
+    for (const FieldRow& row : order) {
+        if (row.FSLX00 != "0" && row.FSLX00 != "2") continue;
+        fields.push_back(row.ZDBM00 + "=" + text::Trim(row.VALUE0));
+        if (!recorded.empty()) recorded += "&";
+        recorded += row.XML000;
+        log_line("[" + row.ZDSM00 + "]:" + row.XML000);
+    }
+    TJyxx.InXmlStr = recorded;
+    return fields;
+}
+
+void read_refunded_payment(db::Query& general, std::string_view serial) {
+    general.set_sql("select *  from bm_zfrz00 where DDLSH0=:LvTKDDH0 and BRID00=:LvBRID00");
+    general.param("LvTKDDH0", text::Trim(TJyxx.TKDDH0.str()));
+    general.param("LvBRID00", TJyxx.BRID00);
+    general.open();
+    if (!general.eof()) {
+        TJyxx.OrderId_Ord = text::Trim(general.field("JYLSH0").as_string());
+        TJyxx.TransactionId_Ord = text::Trim(general.field("YKTSH0").as_string());
+        TJyxx.FKTM00_Ord = text::Trim(general.field("FKTM00").as_string());
+        TJyxx.TK_YCZYXM = text::Trim(general.field("CZYXM0").as_string());
+        TJyxx.JKLXBH_ORD = general.field("JKLXBH").as_float();
+        TJyxx.ZFFS00_ORD = general.field("ZFFS00").as_float();
+    }
+    general.close();
+    log_line("原交款HIS订单流水号(DDLSH0):" + text::Trim(TJyxx.TKDDH0.str()));
+    log_line("原交款平台流水号(OrderId):" + TJyxx.OrderId_Ord);
+    log_line("原交款渠道流水号(TransactionId):" + TJyxx.TransactionId_Ord);
+    log_line("原付款条码(FKTM00):" + TJyxx.FKTM00_Ord);
+    log_line("申请退款HIS订单流水号(DDLSH0):" + std::string(serial));
+}
+
+std::vector<std::string> order_fields(std::string_view serial, bool cancel) {
+    const bool refund = is_refund() && !cancel;
+    const double method = TJyxx.ZFFS00;
+    std::vector<std::string> fields;
+    std::string channel;
+    if (method == 24) channel = TJyxx.WXSMFS;
+    if (method == 25) channel = TJyxx.ZFBSMFS;
+    add_field(fields, "渠道ID", "channelId", channel);
+    std::string sign = is_inpatient() ? TJyxx.appid_ZY : TJyxx.appid;
+    if (sign.empty()) sign = "Sign";
+    add_field(fields, "签名", "sign", sign);
+    add_field(fields, "支付类型", "cargeType",
+              refund ? refund_charge_type(method) : payment_charge_type(method));
+    add_field(fields, "平台流水号", "orderId", refund ? TJyxx.OrderId_Ord : TJyxx.OrderId);
+    add_field(fields, "渠道流水号", "transactionId",
+              refund ? TJyxx.TransactionId_Ord : TJyxx.TransactionId);
+    if (refund) {
+        add_field(fields, "HIS退款流水号", "hisRefundId", std::string(serial));
+    } else {
+        add_field(fields, "HIS订单流水号", "hisOrderId", std::string(serial));
+        add_field(fields, "付款条码", "authCode", text::Trim(TJyxx.FKTM00.str()));
+    }
+    if (cancel) {
+        add_field(fields, "操作员ID", "operatorId", text::FloatTostr_bd(TJyxx.CZY000));
+        add_field(fields, "操作员姓名", "operatorName", text::Trim(TJyxx.CZYXM0.str()));
+    }
+    add_field(fields, "返回格式", "format", "xml");
+    return fields;
+}
+
+void write_back(const std::vector<FieldRow>& order, db::Query& log, std::string_view serial,
+                const std::string& xml) {
+    log_step(".开始.循环解析返回报文----------------------");
+    for (const FieldRow& row : order) {
+        if (!is_returned(row)) continue;
+        const std::string value = reply_element(xml, row.ZDBM00);
+        Update_ZFRZMX_JKFHZ0(log, serial, row.ZDBM00, value);
+        log_line("[" + row.ZDSM00 + "]:" + row.ZDBM00 + "=" + value);
+    }
+    log_step(".结束.循环解析返回报文----------------------");
+}
+
+}  // namespace paxtide::channels::jkzldmf
+
+namespace paxtide::channels {
+
+bool Update_JKZLDMF_JYCX(db::Query& AQuery, std::string_view ADDLSH0, std::string_view ARespCode,
+                         std::string_view AUPLX00, std::string_view ABZ0000,
+                         std::string_view AOutXml, std::string_view ATradeState,
+                         std::string_view ATradeResult, std::string_view ARespMessage) {
+    struct Column {
+        std::string name;
+        std::string value;
+    };
+    auto cut = [](std::string_view v, std::size_t n) { return text::gbk_cut(text::Trim(v), n); };
+    const std::string code(ARespCode);
+    const std::string result(ATradeResult);
+    std::vector<Column> columns;
+    auto query_columns = [&](bool remark, bool channel_state, std::string replied_code) {
+        columns.push_back({"JXCXCS", cut(AOutXml, 1000)});
+        if (remark) columns.push_back({"BZ0000", cut(ABZ0000, 200)});
+        columns.push_back({"JYCXBM", cut(code, 20)});
+        columns.push_back({"JYCXMC", cut(Get_JKZLDMF_PayMC(code, "2"), 50)});
+        columns.push_back({"ZFZTBM", cut(result, 20)});
+        columns.push_back({"ZFZTMC", cut(Get_JKZLDMF_PayMC(result, "5"), 50)});
+        if (channel_state) {
+            columns.push_back({"QDZTBM", cut(ATradeState, 20)});
+            columns.push_back({"QDZTMC", cut(Get_JKZLDMF_PayMC(ATradeState, "4"), 50)});
+        }
+        columns.push_back({"JKXYBM", cut(replied_code, 20)});
+        columns.push_back({"JKXYXX", cut(ARespMessage, 50)});
+    };
+    // The log keeps the platform's answer in JKXYBM: a paid order reads as
+    // the platform's own success code.
+    const std::string paid_code = text::Trim(result) == "1" ? "10000" : result;
+    if (AUPLX00 == "2") {
+        query_columns(true, true, paid_code);
+    } else if (AUPLX00 == "4") {
+        query_columns(true, false, paid_code);
+    } else if (AUPLX00 == "5") {
+        query_columns(false, true, code);
+    } else if (AUPLX00 == "3" || AUPLX00 == "6" || AUPLX00 == "7") {
+        // The cancellation's code and name live in its reply (DDCXCS): the
+        // log header has no columns of their own for them.
+        columns.push_back({"DDCXCS", cut(AOutXml, 1000)});
+        if (AUPLX00 == "3") columns.push_back({"BZ0000", cut(ABZ0000, 200)});
+        columns.push_back({"ZXZTBZ", "4"});
+        if (AUPLX00 == "6") {
+            columns.push_back({"JKXYBM", cut(code, 20)});
+            columns.push_back({"JKXYXX", cut(ARespMessage, 50)});
+        }
+    } else {
+        columns.push_back({"BZ0000", cut(ABZ0000, 200)});
+    }
+    std::string sql = "update BM_ZFRZ00 set ";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) sql += ",";
+        sql += columns[i].name + "=:lv" + columns[i].name;
+    }
+    sql += " where DDLSH0=:lvDDLSH0";
+    AQuery.set_sql(sql);
+    for (const Column& c : columns) AQuery.param("lv" + c.name, c.value);
+    AQuery.param("lvDDLSH0", text::Trim(ADDLSH0));
+    AQuery.exec();
+    return true;
+}
+
+}  // namespace paxtide::channels

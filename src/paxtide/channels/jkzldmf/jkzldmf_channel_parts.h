@@ -1,0 +1,54 @@
+// What the JKZLDMF payment, query and cancellation have in common: the start
+// of a call, the connectivity check, the platform's XML replies, the form
+// fields of queries and cancellations, and the write-back of returned fields.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/bounded_text.h"
+#include "db/query.h"
+#include "paxtide/channels/channel_steps.h"
+#include "paxtide/channels/jkzldmf/jkzldmf_reply.h"
+
+namespace paxtide::channels::jkzldmf {
+
+inline constexpr std::string_view kChannel = "JKZLPAY";
+
+// Clears the caller's outputs and the call's working values, loads the
+// hospital id, decides the simulated interaction and sets the log context.
+void start_call(db::Query& general, std::string_view serial, text::Counted& PReCode,
+                text::Counted& PERRMSG, std::string& PMsgMx0);
+
+// Whether this transaction only simulates its interaction ("Y") or reaches
+// the platform ("N"): barcode methods 24 and 25 reach it, other methods do
+// not, and the payment detail's own switches (BM_ZFFSMX) decide for those
+// methods and for method 8. PAY_Virtual_Open "Y" simulates everything.
+std::string Get_SFMNJH(db::Query& general);
+
+// The connectivity check; false (with PReCode and PERRMSG set) when the
+// platform cannot be reached.
+bool check_connectivity(text::Counted& PReCode, text::Counted& PERRMSG);
+
+// The order's sent fields (FSLX00 "0" or "2", from its field rows read by
+// order_rows) as "key=value"; the rows' XML000 joined with "&" become
+// TJyxx.InXmlStr.
+std::vector<std::string> sent_fields(const std::vector<FieldRow>& order);
+
+// The fields of a query (cancel false) or cancellation (cancel true) of the
+// transaction: for a refund the refunded payment must have been read
+// (read_refunded_payment).
+std::vector<std::string> order_fields(std::string_view serial, bool cancel);
+void read_refunded_payment(db::Query& general, std::string_view serial);
+
+// The returned fields (FSLX00 "1" or "2") of the order's field rows written
+// back from the reply. Nothing between the request and the reply changes the
+// rows, so the ones the request was built from serve.
+void write_back(const std::vector<FieldRow>& order, db::Query& log, std::string_view serial,
+                const std::string& xml);
+
+// The simulated interaction: TJyxx.SFMNJH "Y".
+bool simulated();
+
+}  // namespace paxtide::channels::jkzldmf

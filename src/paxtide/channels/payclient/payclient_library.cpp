@@ -1,0 +1,173 @@
+#include "paxtide/channels/payclient/payclient_library.h"
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+#include "common/gbk.h"
+#include "common/text_helpers.h"
+#include "paxtide.h"
+#include "paxtide/context/pay_log.h"
+#include "paxtide/context/transaction_context.h"
+#include "platform/host_folder.h"
+#include "platform/library.h"
+#include "ui/prompts.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace paxtide {
+namespace {
+
+using PayTrans = int32_t(PAX_CALL*)(const char* request, char* reply);
+
+// The client's configuration lives in the loaded library: after a set-up it
+// must stay loaded for the rest of the process, or the next business call
+// would find a client that was never set up. The holders are never
+// destroyed: releasing a library while this one is being unloaded is not
+// safe (and on Windows not allowed), and the process end releases it anyway.
+//
+// A host may unload this library before the process ends, taking the static
+// pointer to a holder with it; a leak checker is told that the holder (and the
+// client it keeps) are meant to live on.
+std::unique_ptr<platform::Library>* new_process_holder() {
+    auto* holder = new std::unique_ptr<platform::Library>();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_ignore_object(holder);
+#endif
+    return holder;
+}
+std::unique_ptr<platform::Library>& kept_setup_client() {
+    static auto* client = new_process_holder();
+    return *client;
+}
+std::unique_ptr<platform::Library>& kept_service_client() {
+    static auto* client = new_process_holder();
+    return *client;
+}
+
+bool present(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
+
+PayTrans entry_point(const platform::Library& library, const std::string& file) {
+    auto* entry = reinterpret_cast<PayTrans>(library.symbol("payTrans"));
+    if (entry == nullptr) {
+        throw std::runtime_error("找不到指定的程序: " + file + " 没有入口点payTrans");
+    }
+    return entry;
+}
+
+// Calls the client with a cleared output area, so that a client that writes
+// nothing can never hand back the previous call's reply. Returns the client's
+// result, or nothing when it threw.
+std::optional<int32_t> call_client(PayTrans entry, std::string_view request_utf8) {
+    const std::string request = text::utf8_to_gbk(request_utf8);
+    std::memset(Tpoutdata.data, 0, sizeof Tpoutdata.data);
+    try {
+        return entry(request.c_str(), Tpoutdata.data);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The reply as the client left it: up to the first zero, or the whole area
+// when the client filled it without one; never beyond the area.
+std::string read_reply() {
+    const char* data = Tpoutdata.data;
+    const void* zero = std::memchr(data, 0, sizeof Tpoutdata.data);
+    const std::size_t length = zero != nullptr
+                                   ? static_cast<std::size_t>(static_cast<const char*>(zero) - data)
+                                   : sizeof Tpoutdata.data;
+    return text::Trim(text::gbk_to_utf8(std::string_view(data, length)));
+}
+
+std::unique_ptr<platform::Library> load(const std::string& path) {
+    std::string why;
+    std::unique_ptr<platform::Library> library = platform::Library::load(path, why);
+    if (library == nullptr) WriteNonTaxLog(why, TJyxx.Log_Title);
+    return library;
+}
+
+// The folder of the client for the callers that honour Pay_Dll_Path: the
+// host folder, or the sub-folder the setting names (either separator, with
+// or without separators around it).
+std::string client_folder() {
+    std::string sub = text::Trim(TJyxx.Pay_Dll_Path);
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    while (!sub.empty() && separator(sub.front())) sub.erase(0, 1);
+    while (!sub.empty() && separator(sub.back())) sub.pop_back();
+    if (sub.empty()) return platform::host_folder();
+    return platform::host_path(sub) + "/";
+}
+
+int32_t exchange_reporting(std::string_view AIndata, text::Counted& AReCode, text::Counted& AErrmsg,
+                           std::string& AOutdata, bool keep_loaded) {
+    TJyxx.pindata = AIndata;
+    const std::string file = payclient_file_name();
+    const std::string folder = client_folder();
+    auto fail = [&](const std::string& message) {
+        AReCode = "9999";
+        AErrmsg = message;
+        AOutdata = message;
+        return -1;
+    };
+    if (!present(folder + file)) {
+        return fail("路径:" + folder + "未找到" + file + "请拷贝该文件到应用程序目录下！");
+    }
+    std::unique_ptr<platform::Library> library = load(folder + file);
+    if (library == nullptr) return fail("路径:" + folder + "不能加载" + file + "！");
+    const PayTrans entry = entry_point(*library, file);
+    const std::optional<int32_t> result = call_client(entry, AIndata);
+    if (keep_loaded) kept_service_client() = std::move(library);
+    if (!result) return fail("调用" + file + "异常！");
+    AOutdata = read_reply();
+    AErrmsg = AOutdata;
+    return *result;
+}
+
+}  // namespace
+
+std::string payclient_file_name() {
+    return platform::library_file_name("payclient.dll");
+}
+
+int32_t Exe_payTrans(std::string_view Apindata, text::Counted& AErrmsg, double AJKLXBH) {
+    TJyxx.pindata = Apindata;
+    // A call that cannot reach the client leaves an empty reply, not the
+    // previous exchange's.
+    TJyxx.outParams.clear();
+    const std::string file = payclient_file_name();
+    const std::string path = platform::host_path(file);
+    if (!present(path)) {
+        ui::message_box("未找到" + file + "请拷贝该文件到应用程序目录下！");
+        return -1;
+    }
+    std::unique_ptr<platform::Library> library = load(path);
+    if (library == nullptr) {
+        throw std::runtime_error("不能加载" + file + "请拷贝该文件到应用程序目录下！");
+    }
+    const PayTrans entry = entry_point(*library, file);
+    const std::optional<int32_t> result = call_client(entry, Apindata);
+    TJyxx.outParams = read_reply();
+    AErrmsg = TJyxx.outParams;
+    if (AJKLXBH == 0) kept_setup_client() = std::move(library);
+    return result.value_or(-1);
+}
+
+int32_t Exe_YH_PAY_Service(std::string_view AIndata, text::Counted& AReCode, text::Counted& AErrmsg,
+                           std::string& AOutdata) {
+    return exchange_reporting(AIndata, AReCode, AErrmsg, AOutdata, true);
+}
+
+int32_t Exe_YH_PAY_Trading(std::string_view AIndata, text::Counted& AReCode, text::Counted& AErrmsg,
+                           std::string& AOutdata) {
+    return exchange_reporting(AIndata, AReCode, AErrmsg, AOutdata, false);
+}
+
+}  // namespace paxtide
