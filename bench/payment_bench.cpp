@@ -259,6 +259,8 @@ void register_payments() {
     register_payment("BM_DLL_PayPublic/sqlite", Backend::sqlite, kDispatch);
     register_payment("BM_QroPayPublic_MZ/postgresql", Backend::postgresql, kOutpatient);
     register_payment("BM_DLL_PayPublic/postgresql", Backend::postgresql, kDispatch);
+    register_payment("BM_QroPayPublic_MZ/odbc_postgresql", Backend::odbc_postgresql, kOutpatient);
+    register_payment("BM_DLL_PayPublic/odbc_postgresql", Backend::odbc_postgresql, kDispatch);
 }
 
 }  // namespace bench
