@@ -144,11 +144,11 @@ TEST(OdbcDialect, FollowsTheServerTheDriverReports) {
          "select SQ_BM_ZFRZ00.NextVal ID, sysdate, nvl(?, 0) B from dual "
          "where BRID00=? and JE=? and X=':no'"},
         {Server::postgresql,
-         "select nextval('SQ_BM_ZFRZ00') ID, LOCALTIMESTAMP(0) AS SYSDATE, nvl(?, 0) B  "
+         "select nextval('SQ_BM_ZFRZ00') ID, LOCALTIMESTAMP(0) AS SYSDATE, nvl(?, 0) B   "
          "where BRID00=? and JE=? and X=':no'"},
         {Server::sqlite,
          "select hisdb_nextval('SQ_BM_ZFRZ00') ID, datetime('now','localtime') AS SYSDATE, "
-         "nvl(?, 0) B  where BRID00=? and JE=? and X=':no'"},
+         "nvl(?, 0) B   where BRID00=? and JE=? and X=':no'"},
     };
     for (const Case& c : cases) {
         const hisdb_core::Translation t = hisdb_core::translate(text, dialect_for(c.server));

@@ -113,7 +113,7 @@ public:
     int column_type(int index) const override {
         const auto& v = value(index);
         if (!v) return HISDB_NULL;
-        return value_type(prepared_->column_types[static_cast<std::size_t>(index)], *v);
+        return value_type(types_[static_cast<std::size_t>(index)], *v);
     }
     int64_t column_int64(int index) const override {
         const auto& v = value(index);
@@ -172,12 +172,23 @@ private:
             }
         }
         if (changes_schema_) connection_.forget_free();
+        // What the driver says of the columns once the statement has run: a
+        // SQLite driver only knows the type of a computed column then.
+        types_ = prepared_->column_types;
+        for (std::size_t c = 0; c < types_.size(); ++c) {
+            SQLSMALLINT type = 0;
+            if (SQL_SUCCEEDED(SQLDescribeCol(st, static_cast<SQLUSMALLINT>(c + 1), nullptr, 0,
+                                             nullptr, &type, nullptr, nullptr, nullptr))) {
+                types_[c] = type;
+            }
+        }
     }
 
     // The statement failed: its handle is not kept (a server may have
     // dropped what it prepared), and the failure carries the driver's text.
     [[noreturn]] void failed(const char* doing) {
         const Diagnostic d = read_diagnostic(SQL_HANDLE_STMT, prepared_->handle);
+        connection_.note_failure(d.sqlstate);
         prepared_->discard = true;
         finish();
         std::string message = operator_message(d.message);
@@ -198,6 +209,7 @@ private:
     std::vector<BoundValue> bound_;   // by marker, while the driver reads them
     std::vector<SQLLEN> indicators_;
     std::vector<std::optional<std::string>> row_;
+    std::vector<SQLSMALLINT> types_;  // of the columns, as this execution found them
     bool changes_schema_;
     bool running_ = false;
     bool has_row_ = false;
@@ -236,7 +248,12 @@ public:
     // SQLite has no procedures of its own: a host registers them.
     bool has_procedures() const override { return connection_->server() != Server::sqlite; }
     void call_procedure(std::string_view name, ParamSet& params) override {
-        procedures_.call(*connection_, name, params);
+        try {
+            procedures_.call(*connection_, name, params);
+        } catch (const Error& e) {
+            connection_->note_failure(e.sqlstate());
+            throw;
+        }
     }
 
     void register_function(const std::string& name, int, HostFunction) override {

@@ -137,10 +137,29 @@ void Connection::rollback() {
     end_transaction(SQL_ROLLBACK);
 }
 
+void Connection::note_failure(const std::string& sqlstate) {
+    if (connection_lost(sqlstate)) lost_ = true;
+}
+
+bool Connection::dead() const {
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
+}
+
 void Connection::end_transaction(SQLSMALLINT completion) {
     // A failed end leaves no transaction the port could still end: the
     // server has ended it, or the connection is gone.
     open_ = false;
+    if (completion == SQL_COMMIT && (lost_ || dead())) {
+        // A driver may answer a COMMIT on a dead connection with success;
+        // the server has rolled the work back, and the flow must know.
+        lost_ = false;
+        throw Error(HISDB_ERROR,
+                    "the connection to the database was lost: the transaction was not committed",
+                    "08003");
+    }
+    lost_ = false;
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
     if (!SQL_SUCCEEDED(rc)) {
         fail(SQL_HANDLE_DBC, dbc_, completion == SQL_COMMIT ? "commit" : "rollback");
@@ -168,10 +187,11 @@ Prepared* Connection::lease(const std::string& sql) {
     auto p = std::make_unique<Prepared>();
     p->sql = sql;
     p->handle = new_statement();
-    {
+    try {
         const SQLRETURN rc = SQLPrepare(p->handle, reinterpret_cast<SQLCHAR*>(p->sql.data()),
                                         static_cast<SQLINTEGER>(p->sql.size()));
         if (!SQL_SUCCEEDED(rc)) fail(SQL_HANDLE_STMT, p->handle, "prepare");
+        if (server_ == Server::sqlite) check_sqlite_statement(p->handle, p->sql);
         SQLSMALLINT columns = 0;
         if (!SQL_SUCCEEDED(SQLNumResultCols(p->handle, &columns))) {
             fail(SQL_HANDLE_STMT, p->handle, "prepare");
@@ -193,10 +213,39 @@ Prepared* Connection::lease(const std::string& sql) {
             p->column_names.emplace_back(reinterpret_cast<const char*>(name), n);
             p->column_types.push_back(type);
         }
+    } catch (const Error& e) {
+        note_failure(e.sqlstate());
+        throw;
     }
     Prepared* raw = p.get();
     leased_.emplace(raw, std::move(p));
     return raw;
+}
+
+void Connection::check_sqlite_statement(SQLHSTMT prepared, const std::string& sql) {
+    // The SQLite driver takes any text at prepare time and reports a
+    // statement SQLite cannot compile only when it runs. EXPLAIN compiles
+    // the statement without running it (its markers bound to NULL), so the
+    // mistake shows where the other backends show it.
+    SQLSMALLINT markers = 0;
+    SQLNumParams(prepared, &markers);
+    SQLHSTMT st = new_statement();
+    SQLLEN null_indicator = SQL_NULL_DATA;
+    for (SQLUSMALLINT k = 1; k <= static_cast<SQLUSMALLINT>(std::max<SQLSMALLINT>(markers, 0));
+         ++k) {
+        SQLBindParameter(st, k, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
+                         &null_indicator);
+    }
+    std::string explain = "EXPLAIN " + sql;
+    const SQLRETURN rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(explain.data()),
+                                       static_cast<SQLINTEGER>(explain.size()));
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        const Diagnostic d = read_diagnostic(SQL_HANDLE_STMT, st);
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        const std::string message = operator_message(d.message);
+        throw Error(HISDB_ERROR, message.empty() ? "ODBC prepare failed" : message, d.sqlstate);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
 }
 
 void Connection::release(Prepared* prepared) noexcept {

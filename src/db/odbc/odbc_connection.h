@@ -58,6 +58,10 @@ public:
     // The escape of catalog search patterns ("\\" usually; "" when none).
     const std::string& search_escape() const { return search_escape_; }
 
+    // Every failure the driver reports passes here: a connection exception
+    // (SQLSTATE class 08) means the server is gone with the transaction.
+    void note_failure(const std::string& sqlstate);
+
     bool in_transaction() const { return open_; }
     void begin() { open_ = true; }
     void commit();
@@ -81,12 +85,15 @@ private:
     Connection(SQLHENV env, SQLHDBC dbc, bool owned);
     void learn_server();
     void end_transaction(SQLSMALLINT completion);
+    bool dead() const;
+    void check_sqlite_statement(SQLHSTMT prepared, const std::string& sql);
 
     SQLHENV env_;  // null for an adopted connection
     SQLHDBC dbc_;
     bool owned_;
     bool restore_autocommit_ = false;  // adopted in autocommit mode
     bool open_ = false;
+    bool lost_ = false;  // the connection failed under a transaction of ours
     std::string dbms_;
     Server server_ = Server::other;
     SQLUSMALLINT identifier_case_ = SQL_IC_UPPER;

@@ -209,7 +209,13 @@ void call_postgres_procedure(Connection& connection, std::string_view name,
             continue;
         }
         sql += "?";
-        bind(st.get(), ++position, signature[i], slots[i], false);
+        // Untyped text, as the native backend sends values: the server
+        // picks the procedure by its arguments' places.
+        ProcedureParameter untyped = signature[i];
+        untyped.sql_type = SQL_VARCHAR;
+        untyped.size = 0;
+        untyped.digits = 0;
+        bind(st.get(), ++position, untyped, slots[i], false);
     }
     sql += ")";
     if (!SQL_SUCCEEDED(SQLExecDirect(st.get(), reinterpret_cast<SQLCHAR*>(sql.data()),
@@ -319,6 +325,19 @@ const std::vector<std::vector<ProcedureParameter>>& ProcedureCaller::signatures(
                 break;
             }
         }
+    }
+    if (connection.server() == Server::postgresql) {
+        // The PostgreSQL driver (13.02) loses its statement-level rollback
+        // for the one statement that follows a catalog call: were that the
+        // procedure call and were it to fail, the whole transaction would
+        // be aborted and the next COMMIT would quietly roll it back. A
+        // statement of nothing in between puts the driver right.
+        SQLFreeStmt(st.get(), SQL_CLOSE);
+        char nothing[] = "select 1";
+        if (!SQL_SUCCEEDED(SQLExecDirect(st.get(), reinterpret_cast<SQLCHAR*>(nothing), SQL_NTS))) {
+            fail(SQL_HANDLE_STMT, st.get(), "reading the procedure's parameters");
+        }
+        SQLFreeStmt(st.get(), SQL_CLOSE);
     }
     if (found.empty()) {
         // Not kept: the host may create it before the next call.
