@@ -23,6 +23,23 @@ std::string info_text(SQLHDBC dbc, SQLUSMALLINT what) {
 
 }  // namespace
 
+ColumnDescription describe_column(SQLHSTMT statement, SQLUSMALLINT column) {
+    SQLCHAR name[512] = {};
+    SQLSMALLINT length = 0;
+    ColumnDescription d;
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+    SQLSMALLINT nullable = 0;
+    if (!SQL_SUCCEEDED(SQLDescribeCol(statement, column, name, sizeof name, &length, &d.type, &size,
+                                      &digits, &nullable))) {
+        fail(SQL_HANDLE_STMT, statement, "describing a column");
+    }
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0)),
+                                         sizeof name - 1);
+    d.name.assign(reinterpret_cast<const char*>(name), n);
+    return d;
+}
+
 Prepared::~Prepared() {
     if (handle != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, handle);
 }
@@ -198,20 +215,9 @@ Prepared* Connection::lease(const std::string& sql) {
         }
         for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(std::max<SQLSMALLINT>(columns, 0));
              ++c) {
-            SQLCHAR name[512] = {};
-            SQLSMALLINT length = 0;
-            SQLSMALLINT type = 0;
-            SQLULEN size = 0;
-            SQLSMALLINT digits = 0;
-            SQLSMALLINT nullable = 0;
-            if (!SQL_SUCCEEDED(SQLDescribeCol(p->handle, c, name, sizeof name, &length, &type,
-                                              &size, &digits, &nullable))) {
-                fail(SQL_HANDLE_STMT, p->handle, "describing a column");
-            }
-            const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0)),
-                                                 sizeof name - 1);
-            p->column_names.emplace_back(reinterpret_cast<const char*>(name), n);
-            p->column_types.push_back(type);
+            ColumnDescription d = describe_column(p->handle, c);
+            p->column_names.push_back(std::move(d.name));
+            p->column_types.push_back(d.type);
         }
     } catch (const Error& e) {
         note_failure(e.sqlstate());

@@ -37,6 +37,14 @@ struct Prepared {
     bool discard = false;  // failed or outdated: freed, not kept, when given back
 };
 
+// A result column as the driver describes it.
+struct ColumnDescription {
+    std::string name;
+    SQLSMALLINT type = 0;
+};
+// Throws Error with the driver's text.
+ColumnDescription describe_column(SQLHSTMT statement, SQLUSMALLINT column);
+
 class Connection {
 public:
     // Opens a connection string as the driver manager takes it

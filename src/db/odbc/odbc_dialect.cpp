@@ -1,15 +1,13 @@
 #include "db/odbc/odbc_dialect.h"
 
+#include "db/ascii_case.h"
+#include "db/postgres/pg_dialect.h"
 #include "db/sqlite/oracle_functions.h"
 
 namespace hisdb_core::odbc {
 
 std::string dbms_key(std::string_view dbms_name) {
-    std::string key(dbms_name);
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return key;
+    return lower(dbms_name);
 }
 
 Server server_of(std::string_view key) {
@@ -20,14 +18,9 @@ Server server_of(std::string_view key) {
 
 const DialectOptions& dialect_for(Server server) {
     static const DialectOptions postgresql = [] {
-        DialectOptions o;
+        DialectOptions o = postgres::dialect_options();
         o.placeholder_prefix = '?';
         o.positional_markers = true;
-        o.nextval_function = "nextval";
-        o.currval_function = "currval";
-        o.sysdate_expression = "LOCALTIMESTAMP(0)";
-        o.drop_from_dual = true;
-        o.dollar_quotes = true;
         return o;
     }();
     // The sequence functions come from the port's SQLite helper extension,

@@ -37,14 +37,6 @@ private:
     SQLHSTMT st_;
 };
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 // A name as the server stores it unquoted, escaped for a catalog search
 // pattern ('_' and '%' are wildcards there).
 std::string catalog_pattern(const Connection& c, std::string_view name) {
@@ -230,16 +222,7 @@ void call_postgres_procedure(Connection& connection, std::string_view name,
     }
     if (fetched == SQL_NO_DATA) return;
     for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(columns); ++c) {
-        SQLCHAR column[256] = {};
-        SQLSMALLINT length = 0;
-        SQLSMALLINT type = 0;
-        SQLULEN size = 0;
-        SQLSMALLINT digits = 0;
-        SQLSMALLINT nullable = 0;
-        SQLDescribeCol(st.get(), c, column, sizeof column, &length, &type, &size, &digits,
-                       &nullable);
-        const std::string column_name(reinterpret_cast<const char*>(column));
-        std::string text;
+        const ColumnDescription column = describe_column(st.get(), c);
         std::vector<char> buffer(64 * 1024);
         SQLLEN indicator = 0;
         if (!SQL_SUCCEEDED(SQLGetData(st.get(), c, SQL_C_CHAR, buffer.data(),
@@ -254,9 +237,9 @@ void call_postgres_procedure(Connection& connection, std::string_view name,
                                                     static_cast<std::size_t>(indicator),
                                                     buffer.size() - 1));
         }
-        const ParamValue* declared = params.find(column_name);
+        const ParamValue* declared = params.find(column.name);
         if (declared && declared->direction == HISDB_IN) continue;
-        set_output(params, column_name, type, value);
+        set_output(params, column.name, column.type, value);
     }
 }
 
