@@ -47,5 +47,8 @@ target_include_directories(odbc_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../unit
                            ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(odbc_tests PRIVATE odbc_test_support hisdb_cpp PkgConfig::ODBC
                       GTest::gmock GTest::gtest_main pax_warnings)
+# Leaks inside the PostgreSQL driver are its own (lsan.supp says which).
+set(PAX_ODBC_LSAN_OPTIONS "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp")
 gtest_discover_tests(odbc_tests DISCOVERY_MODE PRE_TEST
-                     PROPERTIES LABELS odbc SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+                     PROPERTIES LABELS odbc SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+                     ENVIRONMENT "${PAX_ODBC_LSAN_OPTIONS}")

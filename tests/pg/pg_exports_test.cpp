@@ -4,6 +4,7 @@
 // its rollbacks. Each export's main path and a failure path, once with the
 // host's connection through libpq and once through the PostgreSQL ODBC
 // driver.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace {
 
 // How the hospital's desk reaches its database.
 enum class Reach { libpq, odbc };
+
+void PrintTo(Reach reach, std::ostream* os) {
+    *os << (reach == Reach::odbc ? "odbc" : "libpq");
+}
 
 // The cashier's day of the flow tests, on a fresh PostgreSQL reference HIS
 // instead of the in-memory SQLite one.
