@@ -124,7 +124,15 @@ def main():
                                      ("张三", "", "接口返回码:100001 错误信息:签名错误", 10),
                                      ("", "Y", "交易成功" * 40, 255),
                                      ("X" * 200, "N", "fail", 0)]])
-
+    # A driver's text, then a column's SQL type (ODBC's codes: 12 varchar,
+    # 2 numeric, -5 bigint, 8 double).
+    write("fuzz_odbc_reply", [r.encode() + number(t, -12, 12) for t, r in [
+        (12, "ERROR: 余额不足(x);\nError while executing the query"),
+        (12, "ERROR: duplicate key value\nDETAIL: Key (x)=(1) already exists.;\n"
+             "Error while executing the query"),
+        (12, "[unixODBC][Driver Manager]Data source name not found"),
+        (12, "[Oracle][ODBC][Ora]ORA-20001: 余额不足\nORA-06512: at line 1"),
+        (2, "12.50"), (-5, "9007199254740993"), (8, "1e308"), (2, "-0.01")]])
 
 if __name__ == "__main__":
     main()

@@ -30,6 +30,8 @@ targets=(
   fuzz_btpay_reply
   fuzz_ahlean_reply
   fuzz_ahunion_reply
+  # What an ODBC driver answers the database port.
+  fuzz_odbc_reply
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

@@ -16,6 +16,9 @@ packages=(
   # The fuzz targets (scripts/fuzz.sh): clang with its libFuzzer and
   # sanitizer runtimes.
   clang libclang-rt-14-dev
+  # hisdb over ODBC (src/db/odbc): the driver manager, and the PostgreSQL
+  # and SQLite drivers the odbc test suite connects through.
+  unixodbc-dev odbc-postgresql libsqliteodbc
 )
 
 as_root() {

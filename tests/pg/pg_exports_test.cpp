@@ -1,29 +1,49 @@
 // The payment exports whose flows are built, run through the C ABI against
 // the reference HIS on a real PostgreSQL server: the settings, lookups,
 // database functions and PL/pgSQL procedures of each flow, its commits and
-// its rollbacks. Each export's main path and a failure path.
+// its rollbacks. Each export's main path and a failure path, once with the
+// host's connection through libpq and once through the PostgreSQL ODBC
+// driver.
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "odbc_drivers.h"
 #include "pg_server.h"
 #include "platform_client_fixture.h"
 
 namespace {
 
+// How the hospital's desk reaches its database.
+enum class Reach { libpq, odbc };
+
+void PrintTo(Reach reach, std::ostream* os) {
+    *os << (reach == Reach::odbc ? "odbc" : "libpq");
+}
+
 // The cashier's day of the flow tests, on a fresh PostgreSQL reference HIS
 // instead of the in-memory SQLite one.
-class PgPaymentDay : public flows::PlatformClientDay {
+class PgPaymentDay : public flows::PlatformClientDay, public ::testing::WithParamInterface<Reach> {
 protected:
     void SetUp() override {
         flows::PlatformClientDay::SetUp();
         if (HasFatalFailure()) return;
         std::string why_not;
+        if (GetParam() == Reach::odbc && odbc_testing::postgres_driver(why_not).empty()) {
+            GTEST_SKIP() << why_not;
+        }
         database_ = pg_testing::reference_database(why_not);
         if (!database_) GTEST_SKIP() << why_not;
         hisdb_close(db_);
-        db_ = pg_testing::open(*database_);
+        db_ = nullptr;
+        if (GetParam() == Reach::odbc) {
+            const std::string uri = odbc_testing::postgres_uri(*database_, why_not);
+            ASSERT_EQ(hisdb_open(uri.c_str(), &db_), HISDB_OK) << hisdb_open_errmsg();
+        } else {
+            db_ = pg_testing::open(*database_);
+        }
         ASSERT_NE(db_, nullptr);
-        ASSERT_STREQ(hisdb_backend(db_), "postgresql");
+        ASSERT_STREQ(hisdb_dbms(db_), "postgresql");
     }
     void TearDown() override {
         flows::PlatformClientDay::TearDown();
@@ -35,7 +55,7 @@ protected:
 
 // His_QroPay_Service and His_QroPay_Service_ZY: the settings of each side
 // come from the database; the result alone reports the outcome.
-TEST_F(PgPaymentDay, ClientSetUpOnBothSides) {
+TEST_P(PgPaymentDay, ClientSetUpOnBothSides) {
     setting("appid_ZY", "HOSP0001-ZY");
     struct Case {
         const char* export_name;
@@ -66,7 +86,7 @@ TEST_F(PgPaymentDay, ClientSetUpOnBothSides) {
 
 // His_QroPayPublic_MZ: the registration procedure makes the order and its
 // fields, the lookups fill the request, and the outcome is committed.
-TEST_F(PgPaymentDay, OutpatientPaymentIsRegisteredExchangedAndCommitted) {
+TEST_P(PgPaymentDay, OutpatientPaymentIsRegisteredExchangedAndCommitted) {
     reply(accepted("设置成功"));
     reply(accepted("支付成功"));
     const auto out = pay_outpatient();
@@ -99,7 +119,7 @@ TEST_F(PgPaymentDay, OutpatientPaymentIsRegisteredExchangedAndCommitted) {
 
 // His_QroPayPublic_MZ refused: by the registration procedure (nothing is
 // kept) and by the platform (the order keeps the reply); 100 either way.
-TEST_F(PgPaymentDay, OutpatientRefusalsAreShownAndRolledBack) {
+TEST_P(PgPaymentDay, OutpatientRefusalsAreShownAndRolledBack) {
     struct Case {
         const char* name;
         std::map<std::string, std::string> changes;
@@ -147,7 +167,7 @@ TEST_F(PgPaymentDay, OutpatientRefusalsAreShownAndRolledBack) {
 
 // His_QroPayPublic_ZY: an admission deposit by bank card; the platform's
 // result row reaches the deposit document and the POS journal.
-TEST_F(PgPaymentDay, InpatientDepositReachesTheDocumentAndPosJournal) {
+TEST_P(PgPaymentDay, InpatientDepositReachesTheDocumentAndPosJournal) {
     db::exec(
         db_,
         "insert into ZY_BRJFB0 (DJH000, BRID00, ZFFS00, JFJE00) values (700001, 100001, 8, 2000)");
@@ -191,7 +211,7 @@ TEST_F(PgPaymentDay, InpatientDepositReachesTheDocumentAndPosJournal) {
 }
 
 // His_QroPayPublic_ZY refused by the platform: 100, the reply on the order.
-TEST_F(PgPaymentDay, InpatientDeclinedDepositKeepsTheReply) {
+TEST_P(PgPaymentDay, InpatientDeclinedDepositKeepsTheReply) {
     reply(accepted());
     reply(R"({"respCode":"300002","respMsg":"卡片已过期"})");
     close_next_message();
@@ -208,7 +228,7 @@ TEST_F(PgPaymentDay, InpatientDeclinedDepositKeepsTheReply) {
 
 // A simulated payment method books on the patient's prepaid account through
 // the prepaid procedures, and its refund takes the money off again.
-TEST_F(PgPaymentDay, SimulatedMethodBooksOnThePrepaidAccount) {
+TEST_P(PgPaymentDay, SimulatedMethodBooksOnThePrepaidAccount) {
     setting("MZMLZFFS", "3,24");
     const auto paid = pay_outpatient();
     ASSERT_EQ(paid.result, 0);
@@ -225,5 +245,10 @@ TEST_F(PgPaymentDay, SimulatedMethodBooksOnThePrepaidAccount) {
     EXPECT_EQ(scalar("select ZHYE00 from SF_BRZHXX where BRID00=100001"), "0");
     EXPECT_TRUE(messages().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Postgresql, PgPaymentDay, ::testing::Values(Reach::libpq, Reach::odbc),
+                         [](const ::testing::TestParamInfo<Reach>& info) {
+                             return std::string(info.param == Reach::odbc ? "odbc" : "libpq");
+                         });
 
 }  // namespace

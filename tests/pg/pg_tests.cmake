@@ -42,6 +42,12 @@ if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../flows/platform_client_fixture.h)
   if(TARGET fake_vendors)
     add_dependencies(pg_export_tests fake_vendors)
   endif()
-  gtest_discover_tests(pg_export_tests DISCOVERY_MODE PRE_TEST
+  # The same day through the PostgreSQL ODBC driver (tests/odbc) belongs to
+  # the odbc suite.
+  target_link_libraries(pg_export_tests PRIVATE odbc_test_support)
+  gtest_discover_tests(pg_export_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "-*/odbc"
                        PROPERTIES LABELS pg SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  gtest_discover_tests(pg_export_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "*/odbc"
+                       PROPERTIES LABELS odbc SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+                       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/../odbc/lsan.supp")
 endif()
