@@ -46,7 +46,8 @@ class InsurerLibraries : public InsuranceHis {
         return *slot;
     }
     // A library under the name that loads but exports none of the entry
-    // points.
+    // points. A fake loaded under the same name must be let go first: the
+    // loader would hand out the loaded fake for the name.
     void library_without_entry_points(const std::string& windows_name) {
         std::filesystem::copy_file(std::filesystem::path(NO_ENTRY_PAXTIDE_DIR) / "libPaxtide.so",
                                    host_.path() / platform::library_file_name(windows_name));

@@ -38,7 +38,12 @@ gtest_discover_tests(medtide_unit_tests DISCOVERY_MODE PRE_TEST)
 # The insurer client libraries, the companion libraries and the card-reading
 # worker, against the fake libraries of tests/peers.
 target_sources(medtide_unit_tests PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/sic_adapter_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/sic_adapter_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mps_adapter_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/card_readers_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/companions_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/card_reading_worker_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/self_pay_booking_test.cpp)
 target_include_directories(medtide_unit_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../peers)
 target_compile_definitions(medtide_unit_tests PRIVATE FAKE_VENDOR_DIR="$<TARGET_FILE_DIR:Paxtide>")
 target_link_libraries(medtide_unit_tests PRIVATE nlohmann_json::nlohmann_json Threads::Threads)
