@@ -126,6 +126,10 @@ TEST_F(SocialSecurityCard, FailingStepKeepsItsReasonAndAnOpenedReaderIsClosed) {
 TEST_F(SocialSecurityCard, LibraryMissingOrWithoutItsFunctions) {
     EXPECT_EQ(fzykt::Exe_fzykt_ReadCard("1", reader, result, message), -1);
     EXPECT_EQ(message, "未找到libfzyktclient.so请拷贝该文件到应用程序目录下！");
+    file_that_does_not_load("fzyktclient.dll");
+    EXPECT_EQ(fzykt::Exe_fzykt_ReadCard("1", reader, result, message), -1);
+    EXPECT_EQ(message, "不能加载libfzyktclient.so，请拷贝该文件到应用程序目录下！");
+    std::filesystem::remove(host_.path() / "libfzyktclient.so");
     library_without_entry_points("fzyktclient.dll");
     EXPECT_EQ(fzykt::Exe_fzykt_ReadCard("1", reader, result, message), -1);
     EXPECT_EQ(message, "社保卡读卡失败,原因:打开卡具异常！");

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "insurer_fixture.h"
+#include "medtide/adapters/sic/card_reading_request.h"
 #include "medtide/adapters/sic/sic_client.h"
 
 namespace medtide {
@@ -211,6 +212,28 @@ TEST_F(SicAdapter, CardIsReadBeforeTheChargeAndItsFieldsFillTheOrder) {
                                 Not(HasSubstr("dept-key-7"))));
     }
     EXPECT_THAT(log(), Contains(HasSubstr("正常读卡.请求参数:")));
+}
+
+TEST_F(SicAdapter, InpatientReadingTakesItsSideAndAVoucherReadsAsType06) {
+    TJkxx.MZZYBZ = "1";
+    TJkxx.appid_ZY = "ZY0001";
+    TJkxx.userid = "mz-user";
+    TJkxx.userid_ZY = "zy-user";
+    TJkxx.pReadType = "01";
+    TJkxx.DDLSH0_In = "PZ2024";
+    TJkxx.operator_name = "李四";
+    // Only whole names are left out: a prefix leaves every field in.
+    TJkxx.ReadCardInfoNote_ZY = "operator_i,name";
+    const nlohmann::json parameters =
+        nlohmann::json::parse(adapters::sic::Get_DDJS_ReadCardParam());
+    EXPECT_EQ(parameters["from"], "ZY0001");
+    EXPECT_EQ(parameters["userid"], "zy-user");
+    EXPECT_EQ(parameters["pReadType"], "06");
+    EXPECT_EQ(parameters["operator_type"], "002");
+    for (const char* field :
+         {"operator_hisId", "operator_id", "operator_idType", "operator_name", "operator_type"}) {
+        EXPECT_TRUE(parameters.contains(field)) << field;
+    }
 }
 
 TEST_F(SicAdapter, FailedCardReadingEndsTheCallBeforeTheInsurerIsAsked) {
