@@ -34,6 +34,18 @@ void VendorLibrary::throw_missing_entry(const char* name) const {
     throw std::runtime_error(missing_entry_text(name, path_));
 }
 
+std::string card_library_refusal(const VendorLibrary& library) {
+    switch (library.state()) {
+        case VendorLibrary::State::missing:
+            return "未找到" + library.file() + "请拷贝该文件到应用程序目录下！";
+        case VendorLibrary::State::not_loadable:
+            return "不能加载" + library.file() + "，请拷贝该文件到应用程序目录下！";
+        case VendorLibrary::State::loaded:
+            break;
+    }
+    return {};
+}
+
 bool companion_loaded(const VendorLibrary& library) {
     if (library.state() == VendorLibrary::State::missing) {
         ui::message_box("未找到" + library.file() + "请拷贝该文件到应用程序目录下！");

@@ -9,6 +9,7 @@
 // memory before the library is released.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,51 @@ class VendorLibrary {
     std::string why_;
     std::unique_ptr<platform::Library> library_;
 };
+
+// Where a call says why the library did not load.
+using LoadLog = std::function<void(std::string_view line)>;
+
+// The texts of a call that does not reach its library, each followed by the
+// file looked for; `failed` also by "中" + the entry point + "方法异常".
+struct CallTexts {
+    std::string_view not_found;
+    std::string_view not_loadable;
+    std::string_view failed;
+};
+
+// One call into a library under the loading rule: `call` gets the bound
+// entry point, and the library is released as soon as it returns (texts the
+// library hands back through its own pointers are copied inside `call`). A
+// missing file, one that does not load (the loader's reason goes to `log`)
+// and an exception inside the call give false with their text in `message`;
+// a library without the entry point raises.
+template <class Fn, class Call>
+bool call_entry(std::string_view windows_name, const std::string& folder, const char* entry,
+                const CallTexts& texts, const LoadLog& log, std::string& message, Call&& call) {
+    VendorLibrary library(windows_name, folder);
+    if (library.state() == VendorLibrary::State::missing) {
+        message = std::string(texts.not_found) + library.file();
+        return false;
+    }
+    if (!library.loaded()) {
+        if (log) log(library.why());
+        message = std::string(texts.not_loadable) + library.file();
+        return false;
+    }
+    const Fn fn = library.bind<Fn>(entry);
+    try {
+        call(fn);
+    } catch (...) {
+        message = std::string(texts.failed) + library.file() + "中" + entry + "方法异常";
+        return false;
+    }
+    return true;
+}
+
+// The card libraries' texts for a file that is missing ("未找到" + file +
+// "请拷贝该文件到应用程序目录下！") or does not load ("不能加载" + file +
+// "，请拷贝该文件到应用程序目录下！"); "" for a loaded library.
+std::string card_library_refusal(const VendorLibrary& library);
 
 // The rule of the companion libraries, the payment library among them: a
 // missing file is shown to the operator in a message box ("未找到" + file +

@@ -130,13 +130,9 @@ int32_t Exe_fzykt_ReadCard(std::string_view AKind, const ReaderSettings& reader,
     AResult.clear();
     AMessage.clear();
     VendorLibrary library("fzyktclient.dll", library_folder());
-    if (library.state() == VendorLibrary::State::missing) {
-        AMessage = "未找到" + library.file() + "请拷贝该文件到应用程序目录下！";
-        return -1;
-    }
     if (!library.loaded()) {
-        log_vendor_line(library.why());
-        AMessage = "不能加载" + library.file() + "，请拷贝该文件到应用程序目录下！";
+        if (!library.why().empty()) log_vendor_line(library.why());
+        AMessage = card_library_refusal(library);
         return -1;
     }
     Reading reading(library, AMessage);

@@ -27,13 +27,9 @@ int32_t Exe_ICK_GetInfo(db::Query& AQuery, std::string& AMessage) {
     AMessage.clear();
     const std::string hospital = Get_YYID00(AQuery);
     VendorLibrary library("ICK_DLL.dll", library_folder());
-    if (library.state() == VendorLibrary::State::missing) {
-        AMessage = "未找到" + library.file() + "请拷贝该文件到应用程序目录下！";
-        return -1;
-    }
     if (!library.loaded()) {
-        log_vendor_line(library.why());
-        AMessage = "不能加载" + library.file() + "，请拷贝该文件到应用程序目录下！";
+        if (!library.why().empty()) log_vendor_line(library.why());
+        AMessage = card_library_refusal(library);
         return -1;
     }
     const auto get_info = library.find<GetInfoFn>("SBK_YKT_ICGETINFO");

@@ -13,6 +13,9 @@ namespace {
 using MpsCallFn = int32_t(MED_CALL*)(const char* request, char* reply);
 
 constexpr std::size_t kReplyAreaSize = 20481;
+constexpr CallTexts kTexts = {
+    "多点结算通用交易接口异常:在应用程序目录下未找到:", "多点结算通用交易接口异常:系统无法加载:",
+    "多点结算通用交易异常:执行"};
 
 }  // namespace
 
@@ -25,24 +28,15 @@ int32_t Exe_MPS_Call(std::string_view ARequest, std::string& AReply, std::string
         log_vendor_line("交易返回状态:[-1] 错误信息:" + AMessage);
         return -1;
     };
-    VendorLibrary library("mps_client.dll", library_folder());
-    if (library.state() == VendorLibrary::State::missing) {
-        return fail("多点结算通用交易接口异常:在应用程序目录下未找到:" + library.file());
-    }
-    if (!library.loaded()) {
-        log_vendor_line(library.why());
-        return fail("多点结算通用交易接口异常:系统无法加载:" + library.file());
-    }
-    const auto call = library.bind<MpsCallFn>("MPS_Call");
     OutputArea reply(kReplyAreaSize);
     const std::string request = text::utf8_to_gbk(ARequest);
     int32_t status = -1;
-    try {
-        status = call(request.c_str(), reply.data());
-    } catch (...) {
-        return fail("多点结算通用交易异常:执行" + library.file() + "中MPS_Call方法异常");
+    std::string message;
+    if (!call_entry<MpsCallFn>(
+            "mps_client.dll", library_folder(), "MPS_Call", kTexts, log_vendor_line, message,
+            [&](MpsCallFn call) { status = call(request.c_str(), reply.data()); })) {
+        return fail(std::move(message));
     }
-    library.release();
     AReply = text::Trim(reply.text());
     log_vendor_line("交易返回状态:[" + std::to_string(status) + "] 返回报文:" + AReply);
     return status;

@@ -40,6 +40,11 @@ constexpr ServerTexts kBackupServer = {
     "sic_SetServerAddrPre", "多点结算设置备用服务异常:在应用程序目录下未找到:",
     "多点结算设置服务异常:系统无法加载:", "多点结算设置服务异常:执行"};
 
+constexpr CallTexts kReadTexts = {"多点结算读卡异常:在应用程序目录下未找到:",
+                                  "多点结算读卡异常:系统无法加载:", "多点结算读卡异常:执行"};
+constexpr CallTexts kTransTexts = {"调用易慧DLL异常:在应用程序目录下未找到:",
+                                   "调用易慧DLL异常:系统无法加载:", "调用易慧DLL异常:执行"};
+
 ServerAddressAnswer failed_answer(std::string message) {
     ServerAddressAnswer answer;
     answer.status = -1;
@@ -51,25 +56,18 @@ ServerAddressAnswer failed_answer(std::string message) {
 ServerAddressAnswer server_address(const ServerTexts& texts, std::string_view address,
                                    std::string_view port) {
     if (sic_reading_in_progress()) return failed_answer(std::string(kReadingInProgress));
-    VendorLibrary library(kLibrary, sic_folder());
-    if (library.state() == VendorLibrary::State::missing) {
-        return failed_answer(texts.not_found + library.file());
-    }
-    if (!library.loaded()) {
-        log_vendor_line(library.why());
-        return failed_answer(texts.not_loadable + library.file());
-    }
-    const auto set_address = library.bind<SetServerAddrFn>(texts.entry);
     OutputArea warning(kServerTextAreaSize), error(kServerTextAreaSize);
     const std::string address_gbk = text::utf8_to_gbk(address);
     const std::string port_gbk = text::utf8_to_gbk(port);
     int32_t status = -1;
-    try {
-        status = set_address(address_gbk.c_str(), port_gbk.c_str(), warning.data(), error.data());
-    } catch (...) {
-        return failed_answer(texts.failed + library.file() + "中" + texts.entry + "方法异常");
-    }
-    library.release();
+    std::string message;
+    const bool called = call_entry<SetServerAddrFn>(
+        kLibrary, sic_folder(), texts.entry, {texts.not_found, texts.not_loadable, texts.failed},
+        log_vendor_line, message, [&](SetServerAddrFn set_address) {
+            status =
+                set_address(address_gbk.c_str(), port_gbk.c_str(), warning.data(), error.data());
+        });
+    if (!called) return failed_answer(std::move(message));
     ServerAddressAnswer answer;
     answer.status = status;
     answer.short_message = text::gbk_cut(text::Trim(error.text()), kMessageWidth);
@@ -132,24 +130,15 @@ int32_t Exe_ykt_readcard_dev_info(const CardReadCall& call, std::string& AReply,
     };
     if (!call.by_worker && sic_reading_in_progress()) return fail(std::string(kReadingInProgress));
 
-    VendorLibrary library(kLibrary, call.folder);
-    if (library.state() == VendorLibrary::State::missing) {
-        return fail("多点结算读卡异常:在应用程序目录下未找到:" + library.file());
-    }
-    if (!library.loaded()) {
-        log(library.why());
-        return fail("多点结算读卡异常:系统无法加载:" + library.file());
-    }
-    const auto read_card = library.bind<ReadCardFn>("ykt_readcard_dev_info");
     OutputArea reply(kReplyAreaSize);
     const std::string request = text::utf8_to_gbk(call.request);
     int32_t status = -1;
-    try {
-        status = read_card(request.c_str(), reply.data());
-    } catch (...) {
-        return fail("多点结算读卡异常:执行" + library.file() + "中ykt_readcard_dev_info方法异常");
+    std::string message;
+    if (!call_entry<ReadCardFn>(
+            kLibrary, call.folder, "ykt_readcard_dev_info", kReadTexts, call.log, message,
+            [&](ReadCardFn read_card) { status = read_card(request.c_str(), reply.data()); })) {
+        return fail(std::move(message));
     }
-    library.release();
     AReply = text::Trim(reply.text());
     log(title + ".返回状态:[" + std::to_string(status) + "] 返回报文:" + AReply);
     return status;
@@ -166,26 +155,19 @@ std::string Exe_sicTrans(std::string_view ARequest, std::string& AReply, std::st
     };
     if (sic_reading_in_progress()) return fail(std::string(kReadingInProgress));
 
-    VendorLibrary library(kLibrary, sic_folder());
-    if (library.state() == VendorLibrary::State::missing) {
-        return fail("调用易慧DLL异常:在应用程序目录下未找到:" + library.file());
-    }
-    if (!library.loaded()) {
-        log_vendor_line(library.why());
-        return fail("调用易慧DLL异常:系统无法加载:" + library.file());
-    }
-    const auto trans = library.bind<SicTransFn>("sicTrans");
     OutputArea reply(kReplyAreaSize);
     const std::string request = text::utf8_to_gbk(ARequest);
     std::string status;
-    try {
-        // The status text lives in the library: copied before it goes.
-        status =
-            text::Trim(copy_library_text(trans(request.c_str(), reply.data()), kStatusTextLimit));
-    } catch (...) {
-        return fail("调用易慧DLL异常:执行" + library.file() + "中sicTrans方法异常");
+    std::string message;
+    if (!call_entry<SicTransFn>(kLibrary, sic_folder(), "sicTrans", kTransTexts, log_vendor_line,
+                                message, [&](SicTransFn trans) {
+                                    // The status text lives in the library:
+                                    // copied before it goes.
+                                    status = text::Trim(copy_library_text(
+                                        trans(request.c_str(), reply.data()), kStatusTextLimit));
+                                })) {
+        return fail(std::move(message));
     }
-    library.release();
     AReply = text::Trim(reply.text());
     log_vendor_line("交易返回状态:[" + status + "] 返回报文:" + AReply);
     return status;
