@@ -45,6 +45,7 @@ TEST_F(CardReaders, IckTextsAreCopiedBeforeTheLibraryGoes) {
     std::string message;
     EXPECT_EQ(ick::Exe_ICK_GetInfo(q_, message), 0);
     unsetenv("FAKE_ICK_ANSWER");
+    EXPECT_FALSE(loaded("ICK_DLL.dll"));
     EXPECT_EQ(ick::YKT_Info.card_number(), "YB0077");
     EXPECT_EQ(message, "卡正常");
 }

@@ -5,6 +5,8 @@
 // answers. Texts cross the libraries in GBK; the helpers convert.
 #pragma once
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -55,6 +57,15 @@ class InsurerLibraries : public InsuranceHis {
     // A file under the name that is no library.
     void file_that_does_not_load(const std::string& windows_name) {
         std::ofstream(host_.path() / platform::library_file_name(windows_name)) << "not a library";
+    }
+
+    // Whether the library under the name is loaded in the process now.
+    bool loaded(const std::string& windows_name) const {
+        const std::string path =
+            (host_.path() / platform::library_file_name(windows_name)).string();
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle != nullptr) dlclose(handle);
+        return handle != nullptr;
     }
 
     static std::string gbk(std::string_view utf8) { return text::utf8_to_gbk(utf8); }

@@ -138,6 +138,7 @@ TEST_F(SicAdapter, LibraryWithoutItsEntryPointsFailsTheCallWithTheSystemsWords) 
     library_without_entry_points("SicClient.dll");
     EXPECT_FALSE(call(20014));
     EXPECT_THAT(std::string(ERRMSG), AllOf(HasSubstr("sicTrans"), HasSubstr("libSicClient.so")));
+    EXPECT_FALSE(loaded("SicClient.dll"));  // released although the call raised
 
     TJkxx.Server_main = "10.0.0.5";
     TJkxx.Port_main = "7001";
