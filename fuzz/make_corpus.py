@@ -91,6 +91,23 @@ TEXTS = [
     ("app", ",", "appid,secret,org001"),
 ]
 
+# The insurer client libraries' answers.
+SIC = [
+    '{"pWarnmsg":"","pErrmsg":"","pCardno":"C001","pId":"350102198005120011","pName":"陈明",'
+    '"pStatusMsg":{"xming0":"陈明","fzxbm0":"350100","grzhye":12.5}}',
+    '{"retCode":"0000","retMsg":"交易成功","card_no":"C9","id_no":"ID1","psn_no":"P77"}',
+    '{"respCode":"000000","respMsg":"撤销成功","param":{"medCancelSn":"CX77"}}',
+    '{"encryptType":"PLAIN","param":null,"respCode":"040019","respMsg":"原消费流水不存在"}',
+    '{"pErrmsg":"卡片未插入","pStatusMsg":"{\\"xming0\\":\\"<&>\\"}"}',
+    "<html>502</html>",
+]
+MPS = [
+    "<response><result>0</result><msg>登记成功</msg><zylsh0> ZY88 </zylsh0></response>",
+    "<result>-7</result><msg>重复登记</msg>",
+    "<result>null</result><msg>",
+]
+ICK = ["01#350100#陈明#YB0042#x#y#z#2#a#b#c#d#e", "##", "a#b#c#d#e#f#g#1"]
+
 
 def write(target, seeds):
     folder = HERE / target
@@ -133,6 +150,14 @@ def main():
         (12, "[unixODBC][Driver Manager]Data source name not found"),
         (12, "[Oracle][ODBC][Ora]ORA-20001: 余额不足\nORA-06512: at line 1"),
         (2, "12.50"), (-5, "9007199254740993"), (8, "1e308"), (2, "-0.01")]])
+    # The insurer client libraries' answers.
+    write("fuzz_sic_replies", [front(c) + gbk(r) for c, r in
+                               zip(["cardno", "sfzhao", "", "telephone", "id0000", "x"], SIC)])
+    write("fuzz_mps_reply", [front(c) + gbk(r) for c, r in zip(["zylsh0", "msg", "result"], MPS)])
+    write("fuzz_ick_answer", [gbk(r) for r in ICK])
+    write("fuzz_vendor_area", [gbk(r) + number(n, 0, 300)
+                               for r, n in [("交易成功", 5), ("x" * 40, 40), ("陈明", 3)]])
+
 
 if __name__ == "__main__":
     main()

@@ -32,6 +32,11 @@ targets=(
   fuzz_ahunion_reply
   # What an ODBC driver answers the database port.
   fuzz_odbc_reply
+  # The insurer client libraries' answers.
+  fuzz_sic_replies
+  fuzz_mps_reply
+  fuzz_ick_answer
+  fuzz_vendor_area
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

@@ -1,7 +1,7 @@
-// The reference HIS on PostgreSQL against the SQLite one: the same tables,
-// columns, seed rows and sequences, and database functions and stored
-// procedures that answer alike, for the statements and calls the payment
-// flows make.
+// The reference HIS on PostgreSQL against the SQLite one, payment and
+// insurance sides: the same tables, columns, seed rows and sequences, and
+// database functions and stored procedures that answer alike, for the
+// statements and calls the flows make.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 
 #include "db/query.h"
 #include "hisdb_conformance.h"
+#include "insurance.h"
 #include "pg_server.h"
 #include "reference_his.h"
 
@@ -26,7 +27,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 // Both reference databases, freshly installed.
 class ReferenceHisPair : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string why_not;
         database_ = pg_testing::reference_database(why_not);
@@ -35,6 +36,7 @@ protected:
         ASSERT_NE(pg_, nullptr);
         ASSERT_EQ(hisdb_open("sqlite::memory:", &sqlite_), HISDB_OK);
         refhis::install(sqlite_);
+        refhis::install_insurance(sqlite_);
     }
     void TearDown() override {
         if (pg_) hisdb_close(pg_);
@@ -271,6 +273,43 @@ TEST_F(ReferenceHisPair, DatabaseFunctionsAnswerAlike) {
                            {"LvBYRC00", "0"}}});
     }
 
+    // The insurance side's functions and its cache's sequence.
+    const std::string ybjkmc = "select SF_ZY_YBJKMC(:lvJKLXBH,:lvFHLX00)FHXX00 from dual";
+    for (double kind : {0.0, 1.0, 2.0, 3.0}) {
+        probes.push_back({ybjkmc, {{"lvJKLXBH", 3101.0}, {"lvFHLX00", kind}}});
+    }
+    probes.push_back({ybjkmc, {{"lvJKLXBH", 9.0}, {"lvFHLX00", 0.0}}});
+    const std::string zfqdbm =
+        "select SF_SF_PAYZFQDBM(:lvMZZYBZ,:lvZFFS00,:lvZFMXBH,:lvLOGCS0,:lvBYCS00) AS FHXX00 "
+        "from dual ";
+    for (const char* side : {"0", "1"}) {
+        for (double way : {24.0, 25.0, 999.0}) {
+            probes.push_back({zfqdbm,
+                              {{"lvMZZYBZ", side},
+                               {"lvZFFS00", way},
+                               {"lvZFMXBH", ""},
+                               {"lvLOGCS0", ""},
+                               {"lvBYCS00", ""}}});
+        }
+    }
+    const std::string request =
+        "select SF_SF_PUBLIC_REQEUST_VARSTR(:PJKCJBH, :PYWCJBH, :PJKLXBH, :PMZZYBZ,:PCZY000, "
+        ":PCZYKS0, :PBRID00, :PBWFHLX,:PDDLSH0, :PINTXML) as FHXX00  from dual";
+    for (const char* platform : {"YH", "VM"}) {
+        probes.push_back({request,
+                          {{"PJKCJBH", platform},
+                           {"PYWCJBH", "2"},
+                           {"PJKLXBH", "20017"},
+                           {"PMZZYBZ", "0"},
+                           {"PCZY000", 1001.0},
+                           {"PCZYKS0", 12.0},
+                           {"PBRID00", 100001.0},
+                           {"PBWFHLX", 0.0},
+                           {"PDDLSH0", "PZ01"},
+                           {"PINTXML", "<INXML><MKDM00>7</MKDM00></INXML>"}}});
+    }
+    probes.push_back({"select SQ_BM_JKFHZ0_ID0000.nextval  from  dual", {}});
+
     for (const Probe& p : probes) {
         std::string trace = p.sql;
         for (const auto& [name, value] : p.params) {
@@ -292,6 +331,7 @@ TEST_F(ReferenceHisPair, DatabaseFunctionsAnswerAlike) {
         select(pg_, payzt0_mz,
                {{"LvJGBM00", "NOSUCH"}, {"LvJKXYBM", "x"}, {"LvJKXYXX", ""}, {"LvVALUE0", "M"}}),
         (Rows{{"0"}}));
+    EXPECT_EQ(select(pg_, ybjkmc, {{"lvJKLXBH", 3101.0}, {"lvFHLX00", 2.0}}), (Rows{{"生育登记"}}));
 }
 
 // ---- stored procedures ---------------------------------------------------------------

@@ -131,19 +131,14 @@ int main(int argc, char** argv) {
     }
     int rc = 1;
     try {
-        // The insurance side of the reference HIS exists on SQLite only; on
-        // PostgreSQL the payment side is installed (its routines live in the
-        // database, so nothing is registered on the connection).
-        const bool postgres = std::strcmp(hisdb_dbms(db), "postgresql") == 0;
+        // Both sides of the reference HIS; on PostgreSQL their routines live
+        // in the database, so nothing is registered on the connection.
         if (opt.init || opt.command == "demo") {
             refhis::install(db);
-            if (!postgres) refhis::install_insurance(db);
+            refhis::install_insurance(db);
         } else {
             refhis::register_routines(db);
-            if (!postgres) refhis::register_insurance_routines(db);
-        }
-        if (postgres && (opt.init || opt.command == "demo")) {
-            std::cerr << "hisdesk: the insurance tables of the reference HIS are SQLite only\n";
+            refhis::register_insurance_routines(db);
         }
         if (opt.command == "demo") {
             if (const auto lib = library_for(opt.lib_dir, false)) rc = hisdesk::run_demo(*lib, db);

@@ -15,6 +15,16 @@ namespace medtide {
 using text::Counted;
 using Text = std::string;
 
+// What the insurance card reader answered: its warning, error and
+// qualification texts and the fields of the card in the device. The card
+// type is 1 health-care card, 2 social-security card, 3 province-wide
+// insurance card, 4 resident health card.
+struct CardReading {
+    Text pWarnmsg, pErrmsg, pStatusMsg;
+    Text pIssuedeptid, pIssuedate, pCardtype, pCardno, pIdtype, pId, pName, pSex, pBirthdate,
+        pCompany, pAddress, pTelephone;
+};
+
 // One call of the settlement interface: settings of the parameter
 // dictionaries, the request keys, the outcome and the payment buffers.
 struct PJKXX {
@@ -106,6 +116,14 @@ struct PJKXX {
     int32_t ReadTimeout = 0;
     // The operator block of the vendor messages, filled with the operator.
     Text operator_hisId, operator_id, operator_idType, operator_name, operator_type;
+
+    // The insurer client libraries' texts of the last call: the request sent,
+    // the reply, the library's status, and the return code and message read
+    // from the reply.
+    Text vendor_request, vendor_reply, vendor_status, vendor_code, vendor_message;
+    // The last card reading: the reader's whole reply and its fields.
+    Text card_reply;
+    CardReading card;
 };
 
 // The current patient, outpatient or inpatient.
@@ -173,11 +191,31 @@ struct YbjkInfo {
     Text request_dir;
 };
 
+// The local settlement of the YB vendor flow: the pending settlements the
+// operator confirmed, the settlement in hand and the outcome of booking it.
+struct NewYbInfo {
+    // Number and total amount of the pending settlements, left by the
+    // pending-settlement form.
+    double count = 0, total = 0;
+    // "1" insurance, "0" self-pay.
+    Text settlement_type;
+    // The settlement in hand and its place in the list (from 1).
+    Text XTGZH0;
+    double HJJE00 = 0;
+    Text AKC190;
+    double position = 0;
+    // Outcome of booking it: 9999 before the booking, 0 booked, 1 refused.
+    int32_t status = 9999;
+    Counted result;
+    Text error, detail;
+};
+
 extern PJKXX TJkxx;
 extern PBRXX00 TBrxx;
 extern PCZYXX0 TYgxx;
 extern XtcsInfo TXtcs;
 extern YbjkInfo TYbjk;
+extern NewYbInfo RNewYB;
 
 // Empties every text of TJkxx, zeroes its numbers and counted texts, then sets
 // the defaults of a settlement call; zeroes the patient number and the
@@ -190,5 +228,8 @@ void ResetYbjk();
 
 // Empties the switches and upload settings.
 void reset_xtcs();
+
+// Empties the YB vendor flow's record: no settlement in hand, status 9999.
+void reset_RNewYB();
 
 }  // namespace medtide

@@ -15,14 +15,18 @@ std::string file_prefix(bool mobile_prefix_allowed) {
     return mobile_prefix_allowed && TJkxx.JKLX00 == "YD" ? "YDJK_" : "DDJK_";
 }
 
+// Messages the adapters log carry these values (the card-reading request
+// holds the user password, the department key and the organisation
+// password); the log is readable by anyone at the workstation.
+std::vector<std::string_view> current_secrets() {
+    return {TJkxx.userpw, TJkxx.userpw_ZY, TJkxx.pDeptKey,
+            TJkxx.orgPwd, TXtcs.Pwd,       TYbjk.CDRG_ServicePassWord};
+}
+
 }  // namespace
 
 std::string mask_secrets(std::string_view line) {
-    // Messages the adapters log carry these values (the card-reading request
-    // holds the user password, the department key and the organisation
-    // password); the log is readable by anyone at the workstation.
-    return text::mask_values(line, {TJkxx.userpw, TJkxx.userpw_ZY, TJkxx.pDeptKey, TJkxx.orgPwd,
-                                    TXtcs.Pwd, TYbjk.CDRG_ServicePassWord});
+    return text::mask_values(line, current_secrets());
 }
 
 void WriteYBJKLog(std::string_view AStr, std::string_view AFolder, std::string_view ATimeFlag) {
@@ -49,6 +53,24 @@ void WriteYBJKFileLog(std::string_view AStr, std::string_view AFolder, std::stri
         ui::message_box("写入日志错误", "提示");
     } catch (...) {
         // Not even the operator can be told; the flow goes on regardless.
+    }
+}
+
+YbjkLogSnapshot::YbjkLogSnapshot(std::string_view AFolder, bool enabled)
+    : enabled_(enabled),
+      folder_(AFolder.empty() ? kDefaultYbjkLogFolder : AFolder),
+      prefix_(file_prefix(true)) {
+    for (std::string_view secret : current_secrets()) secrets_.emplace_back(secret);
+}
+
+void YbjkLogSnapshot::write(std::string_view line) const {
+    if (!enabled_) return;
+    try {
+        const std::vector<std::string_view> secrets(secrets_.begin(), secrets_.end());
+        common::append_dated_line(folder_, prefix_, "hh:nn:ss:zzz->",
+                                  text::mask_values(line, secrets));
+    } catch (...) {
+        // A log line never stops a reading.
     }
 }
 

@@ -25,9 +25,6 @@ int32_t new_vm_vendor(const SettlementCall&) {
 int32_t yb_vendor(const SettlementCall&) {
     return unavailable("多点结算(YB厂商)", kDdjsLogTitle);
 }
-int32_t async_card_reading(const SettlementCall&) {
-    return unavailable("多点结算异步读卡", kDdjsLogTitle);
-}
 int32_t mobile_settlement_reversal(TFrmYBJKMain&, const SettlementCall&) {
     return unavailable("移动医保结算冲销", kDdjsLogTitle);
 }
