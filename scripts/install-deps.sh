@@ -16,6 +16,8 @@ packages=(
   # The fuzz targets (scripts/fuzz.sh): clang with its libFuzzer and
   # sanitizer runtimes.
   clang libclang-rt-14-dev
+  # MD5 and DES of the signed channels (src/common/md5_digest, des_cipher).
+  nettle-dev
 )
 
 as_root() {

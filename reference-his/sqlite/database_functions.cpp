@@ -186,6 +186,7 @@ void register_database_functions(hisdb* db) {
     check(db, hisdb_register_function(db, "SF_ZY_PAYZT0", 5, SF_PAYZT0, nullptr));
     check(db, hisdb_register_function(db, "SF_SF_GETYYID00", 0, SF_SF_GETYYID00, nullptr));
     check(db, hisdb_register_function(db, "SF_SF_ICKH00_CARDNO", 1, SF_SF_ICKH00_CARDNO, nullptr));
+    register_mobile_insurance_functions(db);
 }
 
 }  // namespace refhis::sqlite_ref

@@ -2,12 +2,14 @@
 
 #include <pugixml.hpp>
 
+#include "paxtide/channels/peer_settings.h"
 #include "platform/http_client.h"
 
 namespace paxtide::channels {
 namespace {
 
 constexpr const char* kEnvelopeNs = "http://schemas.xmlsoap.org/soap/envelope/";
+using Kind = SoapError::Kind;
 
 // Element and attribute names without their namespace prefix: WSDLs and
 // replies choose their prefixes freely.
@@ -31,21 +33,26 @@ pugi::xml_node first_element(pugi::xml_node parent) {
     return {};
 }
 
+bool load(pugi::xml_document& doc, const std::string& text) {
+    return doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8) &&
+           first_element(doc);
+}
+
 struct Endpoint {
     std::string location;
     std::string target_namespace;
     bool qualified_arguments = false;
 };
 
+// Nothing of the operation has been sent while the WSDL is read: any
+// failure here leaves the service untouched.
 Endpoint read_wsdl(const SoapInterface& api, std::string_view wsdl_url, long timeout_ms) {
-    const platform::HttpResponse response =
-        platform::http_send({.url = std::string(wsdl_url), .timeout_ms = timeout_ms});
-    if (!response.ok) throw SoapError("WSDL " + std::string(wsdl_url) + ": " + response.error);
+    const std::string where = "WSDL " + std::string(wsdl_url);
+    const platform::HttpResponse response = platform::http_send(
+        {.url = std::string(wsdl_url), .timeout_ms = timeout_ms, .ca_file = peer_ca_file()});
+    if (!response.ok) throw SoapError(Kind::unreachable, where + ": " + response.error);
     pugi::xml_document wsdl;
-    if (!wsdl.load_buffer(response.body.data(), response.body.size(), pugi::parse_default,
-                          pugi::encoding_utf8)) {
-        throw SoapError("WSDL " + std::string(wsdl_url) + " is not XML");
-    }
+    if (!load(wsdl, response.body)) throw SoapError(Kind::unreachable, where + " is not XML");
     const pugi::xml_node definitions = first_element(wsdl);
     Endpoint endpoint;
     endpoint.target_namespace = definitions.attribute("targetNamespace").value();
@@ -59,8 +66,8 @@ Endpoint read_wsdl(const SoapInterface& api, std::string_view wsdl_url, long tim
         }
     }
     if (endpoint.location.empty()) {
-        throw SoapError("WSDL " + std::string(wsdl_url) + " has no port " + std::string(api.port) +
-                        " of service " + std::string(api.service));
+        throw SoapError(Kind::unreachable, where + " has no port " + std::string(api.port) +
+                                               " of service " + std::string(api.service));
     }
     // Arguments are in the service's namespace when its schema says so.
     if (const pugi::xml_node types = child_named(definitions, "types")) {
@@ -101,20 +108,45 @@ std::string envelope(const Endpoint& endpoint, const SoapInterface& api, std::st
     return out;
 }
 
-std::string read_result(const std::string& reply) {
-    pugi::xml_document doc;
-    if (!doc.load_buffer(reply.data(), reply.size(), pugi::parse_default, pugi::encoding_utf8)) {
-        throw SoapError("the service's reply is not XML");
-    }
+// The SOAP fault of a reply, when it is one: "SOAP fault [code]: text".
+std::string fault_of(const pugi::xml_document& doc) {
     const pugi::xml_node body = child_named(first_element(doc), "Body");
-    if (!body) throw SoapError("the service's reply has no SOAP body");
     const pugi::xml_node answer = first_element(body);
-    if (local_name(answer.name()) == "Fault") {
-        throw SoapError("SOAP fault: " +
-                        std::string(child_named(answer, "faultstring").text().get()));
+    if (!answer || local_name(answer.name()) != "Fault") return {};
+    const std::string code = child_named(answer, "faultcode").text().get();
+    const std::string text = child_named(answer, "faultstring").text().get();
+    return "SOAP fault" + (code.empty() ? std::string() : " [" + code + "]") + ": " + text;
+}
+
+std::string read_result(const SoapInterface& api, std::string_view operation,
+                        const platform::HttpResponse& response) {
+    const std::string what(operation);
+    pugi::xml_document doc;
+    const bool xml = load(doc, response.body);
+    if (xml) {
+        if (std::string fault = fault_of(doc); !fault.empty()) {
+            throw SoapError(Kind::fault, what + ": " + fault);
+        }
     }
-    // The operation's response element carries its result as the one child.
-    return first_element(answer).text().get();
+    if (!response.ok) throw SoapError(Kind::http_status, what + ": " + response.error);
+    if (!xml) throw SoapError(Kind::bad_reply, what + ": the service's reply is not XML");
+    const pugi::xml_node body = child_named(first_element(doc), "Body");
+    if (!body) throw SoapError(Kind::bad_reply, what + ": the service's reply has no SOAP body");
+    const pugi::xml_node answer = first_element(body);
+    const pugi::xml_node result =
+        api.result.empty() ? first_element(answer) : child_named(answer, api.result);
+    if (!answer || (!api.result.empty() && !result)) {
+        throw SoapError(Kind::bad_reply,
+                        what + ": the service's reply has no result " + std::string(api.result));
+    }
+    return result.text().get();
+}
+
+// The transport gave up before a whole reply arrived (no status, or a
+// reply cut off): the error is its own text, not an HTTP status.
+bool transport_failed(const platform::HttpResponse& response) {
+    return !response.ok &&
+           (response.status == 0 || response.error != "HTTP " + std::to_string(response.status));
 }
 
 }  // namespace
@@ -125,17 +157,23 @@ std::string soap_call(const SoapInterface& api, std::string_view wsdl_url,
     platform::HttpRequest request{.url = endpoint.location,
                                   .method = "POST",
                                   .body = envelope(endpoint, api, operation, argument),
-                                  .timeout_ms = timeout_ms};
+                                  .timeout_ms = timeout_ms,
+                                  .ca_file = peer_ca_file()};
     request.headers.emplace_back("Content-Type", "text/xml; charset=utf-8");
     request.headers.emplace_back("SOAPAction", api.soap_action ? "\"" + endpoint.target_namespace +
                                                                      std::string(operation) + "\""
                                                                : "\"\"");
     const platform::HttpResponse response = platform::http_send(request);
-    // A fault comes with status 500 and a body that says why.
-    if (!response.ok && response.body.empty()) {
-        throw SoapError(std::string(operation) + ": " + response.error);
+    if (transport_failed(response)) {
+        throw SoapError(response.request_sent ? Kind::no_answer : Kind::unreachable,
+                        std::string(operation) + ": " + response.error);
     }
-    return read_result(response.body);
+    return read_result(api, operation, response);
+}
+
+std::string soap_call(const SoapInterface& api, std::string_view wsdl_url,
+                      std::string_view operation, std::string_view argument) {
+    return soap_call(api, wsdl_url, operation, argument, service_timeout_ms());
 }
 
 }  // namespace paxtide::channels
