@@ -30,6 +30,11 @@ targets=(
   fuzz_btpay_reply
   fuzz_ahlean_reply
   fuzz_ahunion_reply
+  # The SOAP services, the RB channel, the wristband vendors, the e-card.
+  fuzz_soap_reply
+  fuzz_rb_reply
+  fuzz_wristband_reply
+  fuzz_ecard_reply
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

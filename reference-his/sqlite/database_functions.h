@@ -7,7 +7,5 @@
 namespace refhis::sqlite_ref {
 
 void register_database_functions(hisdb* db);
-// Those of the mobile-insurance messages (registered with the others).
-void register_mobile_insurance_functions(hisdb* db);
 
 }  // namespace refhis::sqlite_ref

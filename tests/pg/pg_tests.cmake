@@ -44,4 +44,16 @@ if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../flows/platform_client_fixture.h)
   endif()
   gtest_discover_tests(pg_export_tests DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS pg SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
+  # The RB channel, the wristband vendors and the mobile-insurance messages,
+  # with the loopback SOAP/HTTP peer of the flow tests.
+  target_sources(pg_export_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pg_services_test.cpp)
+  target_include_directories(pg_export_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../channels)
+  if(NOT TARGET PkgConfig::HTTPLIB)
+    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  endif()
+  if(NOT TARGET pugixml::pugixml)
+    find_package(pugixml REQUIRED)
+  endif()
+  target_link_libraries(pg_export_tests PRIVATE PkgConfig::HTTPLIB pugixml::pugixml pax_crypto)
 endif()

@@ -78,7 +78,8 @@ TEST(Des, ShortKeysArePaddedWithZerosLongKeysCutToEight) {
     EXPECT_EQ(sent, "12e7d81ce690cf259b1eaf5fc5ed11ce6a93b7cd1395c591");
     EXPECT_EQ(crypto::EncryStr("x", "VMPK"), crypto::EncryStr("x", std::string("VMPK\0\0\0\0", 8)));
     EXPECT_EQ(crypto::EncryStr("x", "abcdefghij"), crypto::EncryStr("x", "abcdefgh"));
-    EXPECT_NE(crypto::EncryStr("x", "abcdefghij"), crypto::EncryStr("x", "abcdefgi"));
+    // Each key byte's lowest bit is DES's parity bit: "j" differs from "h" above it.
+    EXPECT_NE(crypto::EncryStr("x", "abcdefghij"), crypto::EncryStr("x", "abcdefgj"));
     EXPECT_EQ(crypto::EncryStr("x", ""), crypto::EncryStr("x", std::string(8, '\0')));
 }
 

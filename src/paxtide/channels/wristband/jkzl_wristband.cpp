@@ -15,6 +15,8 @@
 namespace paxtide::channels {
 namespace {
 
+constexpr std::string_view kName = "健康之路腕带付床头卡";
+
 void step(std::string_view label) {
     wristband::log_step("健康之路", label);
 }
@@ -35,15 +37,9 @@ bool Exe_JKZL_WDFCTK_IdHTTP_Post(std::string_view AUrlStr, const std::vector<std
 bool Exe_JKZL_WDFCTK(db::Query& AQuery00, db::Query& AQuery01, db::Query&, double,
                      std::string_view ADDLSH0, text::Counted& respCode, text::Counted& RespMessag,
                      std::string& PMsgMx0) {
-    respCode.clear();
-    RespMessag.clear();
-    PMsgMx0.clear();
     const std::string serial(ADDLSH0);
-    TJyxx.UrlStr = TJyxx.serveraddr;
-    step(".开始.整理报文数据");
-    wristband::log_plain("[请求服务地址]:" + TJyxx.UrlStr);
-
-    const std::vector<FieldRow> order = order_rows(AQuery00, serial);
+    const std::vector<FieldRow> order =
+        wristband::start_call("健康之路", AQuery00, serial, respCode, RespMessag, PMsgMx0);
     std::vector<std::string> fields;
     for (const FieldRow* row : wristband::sent_rows(order)) {
         fields.push_back(row->ZDBM00 + "=" + text::Trim(row->VALUE0));
@@ -58,27 +54,11 @@ bool Exe_JKZL_WDFCTK(db::Query& AQuery00, db::Query& AQuery01, db::Query&, doubl
         Exe_JKZL_WDFCTK_IdHTTP_Post(TJyxx.UrlStr, fields, reply);
     }
     log_line("健康之路腕带付床头卡接口返回报文:" + reply);
-
-    wristband::ReplyCode r;
-    if (text::Trim(reply).empty()) {
-        r.code = "9999";
-        r.message = "健康之路腕带付床头卡返回报文为空!";
-    } else if (r = wristband::read_jkzl_reply(reply); !r.read) {
-        r.code = "9999";
-        r.message = "健康之路腕带付床头卡解析返回xml异常!";
-    } else if (r.message.empty()) {
-        r.message = reply;
-    }
-    TJyxx.respCode = r.code;
-    TJyxx.RespMessage = r.message;
-    respCode = r.code;
-    RespMessag = r.message;
-    PMsgMx0 = reply;
-    log_line("健康之路腕带付床头卡接口返回值:RespCode:[" + r.code + "] RespMessage:[" + r.message +
-             "]");
-    wristband::record(AQuery01, serial, order, r.code, r.message, reply, [&](const FieldRow& row) {
-        return wristband::jkzl_element(reply, row.ZDBM00);
-    });
+    const wristband::ReplyCode r =
+        wristband::judge(reply, wristband::read_jkzl_reply(reply), kName);
+    wristband::finish_call(
+        kName, AQuery01, serial, order, r, reply, respCode, RespMessag, PMsgMx0,
+        [&](const FieldRow& row) { return wristband::jkzl_element(reply, row.ZDBM00); });
     return r.code == "10000";
 }
 

@@ -16,6 +16,8 @@
 namespace paxtide::channels {
 namespace {
 
+constexpr std::string_view kName = "QroVomar腕带付床头卡";
+
 void step(std::string_view label) {
     wristband::log_step("QroVomar", label);
 }
@@ -33,55 +35,35 @@ std::string request_of(const std::vector<const FieldRow*>& sent) {
 bool Exe_QROVM_WDFCTK(db::Query& AQuery00, db::Query& AQuery01, db::Query&, double,
                       std::string_view ADDLSH0, text::Counted& respCode, text::Counted& RespMessag,
                       std::string& PMsgMx0) {
-    respCode.clear();
-    RespMessag.clear();
-    PMsgMx0.clear();
     const std::string serial(ADDLSH0);
-    TJyxx.UrlStr = TJyxx.serveraddr;
-    step(".开始.整理报文数据");
-    wristband::log_plain("[请求服务地址]:" + TJyxx.UrlStr);
-    const std::vector<FieldRow> order = order_rows(AQuery00, serial);
+    const std::vector<FieldRow> order =
+        wristband::start_call("QroVomar", AQuery00, serial, respCode, RespMessag, PMsgMx0);
     const std::string request = request_of(wristband::sent_rows(order));
     log_line("请求报文:" + request);
     step(".结束.整理报文数据");
     step(".开始.接口交互");
 
-    std::string reply, failure;
+    std::string reply;
+    wristband::ReplyCode r;
     if (TJyxx.SFMNJH == "Y") {
         reply = std::string(forms::QROVM_WDFCTK_Const);
     } else {
         try {
             reply = soap_call(WlzfWsPort, TJyxx.UrlStr, "unifyExteriorPort", request);
         } catch (const SoapError& e) {
-            failure = e.what();
+            // The vendor was not reached or refused the call: nothing was
+            // issued, and the reason is what is kept of the exchange.
+            reply = e.what();
+            r = {false, "9999", std::string(kName) + "调用服务异常:" + reply};
         }
     }
-    log_line("QroVomar腕带付床头卡接口返回报文:" + (failure.empty() ? reply : failure));
-
-    wristband::ReplyCode r;
-    if (!failure.empty()) {
-        // The vendor was not reached or refused the call: nothing was issued.
-        r.code = "9999";
-        r.message = "QroVomar腕带付床头卡调用服务异常:" + failure;
-    } else if (text::Trim(reply).empty()) {
-        r.code = "9999";
-        r.message = "QroVomar腕带付床头卡返回报文为空!";
-    } else if (r = wristband::read_json_reply(reply, "code", "msg"); !r.read) {
-        r.code = "9999";
-        r.message = "QroVomar腕带付床头卡解析返回xml异常!";
-    } else if (r.message.empty()) {
-        r.message = reply;
-    }
-    TJyxx.respCode = r.code;
-    TJyxx.RespMessage = r.message;
-    respCode = r.code;
-    RespMessag = r.message;
-    PMsgMx0 = failure.empty() ? reply : failure;
-    log_line("QroVomar腕带付床头卡接口返回值:RespCode:[" + r.code + "] RespMessage:[" + r.message +
-             "]");
-    wristband::record(
-        AQuery01, serial, order, r.code, r.message, PMsgMx0,
-        [&](const FieldRow& row) { return wristband::json_member(reply, row.ZDBM00); });
+    log_line(std::string(kName) + "接口返回报文:" + reply);
+    if (r.code.empty())
+        r = wristband::judge(reply, wristband::read_json_reply(reply, "code", "msg"), kName);
+    wristband::finish_call(kName, AQuery01, serial, order, r, reply, respCode, RespMessag, PMsgMx0,
+                           [&](const FieldRow& row) {
+                               return r.read ? wristband::json_member(reply, row.ZDBM00) : "";
+                           });
     return r.code == "200";
 }
 

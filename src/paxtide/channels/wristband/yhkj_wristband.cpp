@@ -21,6 +21,7 @@
 namespace paxtide::channels {
 namespace {
 
+constexpr std::string_view kName = "易惠腕带付床头卡";
 constexpr std::string_view kUnreadable = "易惠腕带付床头卡解析返回异常!";
 // The length a canned reply is read with, as the client's result would give.
 constexpr int32_t kCannedLength = 10000;
@@ -72,7 +73,7 @@ bool set_up_and_trade(PayclientSession& client, db::Query& rows, db::Query& log,
     std::string reply;
     wristband::ReplyCode r = exchange(client, setup, forms::YHPAY_Service_Const, reply);
     step(".设置服务.解析报文");
-    log_line("易惠腕带付床头卡设置服务接口返回值:RespCode:[" + r.code + "] RespMessage:[" +
+    log_line(std::string(kName) + "设置服务接口返回值:RespCode:[" + r.code + "] RespMessage:[" +
              r.message + "]");
     respCode = r.code;
     RespMessag = r.message;
@@ -92,20 +93,16 @@ bool set_up_and_trade(PayclientSession& client, db::Query& rows, db::Query& log,
     r = exchange(client, request, forms::YHKJ_WDFCTK_Const, reply);
     step(".交易.解析报文");
     const std::string param = text::Get_SuperJson_values(reply, "param");
-    respCode = r.code;
-    RespMessag = r.message;
-    PMsgMx0 = reply;
-    log_line("易惠腕带付床头卡接口返回值:RespCode:[" + r.code + "] RespMessage:[" + r.message +
-             "]");
     // The key and the address the wristband carries are in the reply's
     // param; anything else the vendor returns stands at its top level.
-    wristband::record(log, serial, order, r.code, r.message, reply, [&](const FieldRow& row) {
-        const std::string key = text::LowerCase(row.ZDBM00);
-        if (!param.empty() && (key == "url" || key == "key")) {
-            return wristband::json_member(param, key);
-        }
-        return wristband::json_member(reply, row.ZDBM00);
-    });
+    wristband::finish_call(kName, log, serial, order, r, reply, respCode, RespMessag, PMsgMx0,
+                           [&](const FieldRow& row) {
+                               const std::string key = text::LowerCase(row.ZDBM00);
+                               if (!param.empty() && (key == "url" || key == "key")) {
+                                   return wristband::json_member(param, key);
+                               }
+                               return wristband::json_member(reply, row.ZDBM00);
+                           });
     return r.code == "000000";
 }
 
