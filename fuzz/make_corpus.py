@@ -107,6 +107,50 @@ MPS = [
     "<result>null</result><msg>",
 ]
 ICK = ["01#350100#陈明#YB0042#x#y#z#2#a#b#c#d#e", "##", "a#b#c#d#e#f#g#1"]
+# The SOAP services, the RB platform, the wristband vendors and the e-card.
+SOAP = [
+    (200, "microPay", '<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/">'
+     '<soap:Body><ns2:microPayResponse xmlns:ns2="urn:x"><return>&lt;response&gt;&lt;code&gt;'
+     'SUCCESS&lt;/code&gt;&lt;/response&gt;</return></ns2:microPayResponse></soap:Body>'
+     '</soap:Envelope>'),
+    (500, "qryPayStatus", '<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/">'
+     '<soap:Body><soap:Fault><faultcode>soap:Server</faultcode><faultstring>商户未开通'
+     '</faultstring></soap:Fault></soap:Body></soap:Envelope>'),
+    (200, "unifyExteriorPort", '<S:Envelope xmlns:S="http://schemas.xmlsoap.org/soap/envelope/">'
+     '<S:Body><ns2:unifyExteriorPortResponse xmlns:ns2="http://wdzf/"><String>{"code":200}'
+     '</String></ns2:unifyExteriorPortResponse></S:Body></S:Envelope>'),
+    (200, "wsdl", '<wsdl:definitions xmlns:wsdl="http://schemas.xmlsoap.org/wsdl/" '
+     'xmlns:soap="http://schemas.xmlsoap.org/wsdl/soap/" targetNamespace="http://tempuri.org/">'
+     '<wsdl:types><s:schema xmlns:s="http://www.w3.org/2001/XMLSchema" elementFormDefault='
+     '"qualified" targetNamespace="http://tempuri.org/"/></wsdl:types><wsdl:service name='
+     '"WSFromHospital"><wsdl:port name="WSFromHospitalSoap" binding="b"><soap:address '
+     'location="http://127.0.0.1/WSFromhospital.asmx"/></wsdl:port></wsdl:service>'
+     '</wsdl:definitions>'),
+    (502, "reverseOrder", "<html>bad gateway</html>"),
+]
+RB = [
+    '<?xml version="1.0" encoding="utf-8" ?>\r\n<response><result>SUCCESS</result><message>操作成功'
+    '</message><data><code_message>成功</code_message><code>SUCCESS</code><channel></channel>'
+    '<sign></sign><trade_no>RB1</trade_no><time_end></time_end><wt_trade_no>42</wt_trade_no>'
+    '</data></response>',
+    '<xml><result>SUCCESS</result><Message>交易成功</Message></xml>',
+    '<response><data><code>USERPAYING</code><wt_refund_no> R9 </wt_refund_no></data>',
+]
+WRISTBAND = [
+    '<Resp><TransactionCode></TransactionCode><RespCode>10000</RespCode><RespMessage>模拟成功'
+    '</RespMessage><Data><QRUrl>https://qr/1</QRUrl><OrderId>JK-9</OrderId></Data></Resp>',
+    '{"encryptType":"AES","param":{"key":"K9","url":"https://yh/pay?key=K9"},'
+    '"respCode":"000000","respMsg":"处理成功","signType":"MD5"}',
+    '{"code":200,"msg":"成功","payUrl":"https://qv/p/1","orderNo":"QV-1"}',
+    '调用POST服务异常:HTTP 502',
+]
+ECARD = [
+    '{"respCode":"000000","respMsg":"授权成功","data":{"idType":"01","idNo":"350102198005120011",'
+    '"userName":"陈明","cardNo":"350102198005120011"}}',
+    '{"respCode":"000000","data":"{\\"cardNo\\":\\"KM0100002\\",\\"birthday\\":19800512}"}',
+    '{"respCode":"000000","result":{"cardNo":"C1"}}',
+    '{"respCode":"100001","respMsg":"用户拒绝授权"}',
+]
 
 
 def write(target, seeds):
@@ -157,6 +201,12 @@ def main():
     write("fuzz_ick_answer", [gbk(r) for r in ICK])
     write("fuzz_vendor_area", [gbk(r) + number(n, 0, 300)
                                for r, n in [("交易成功", 5), ("x" * 40, 40), ("陈明", 3)]])
+    write("fuzz_soap_reply", [front(op) + body.encode() + number(status, 0, 999) + number(i % 3, 0, 2)
+                              for i, (status, op, body) in enumerate(SOAP)])
+    write("fuzz_rb_reply", [front("trade_no") + r.encode() for r in RB])
+    write("fuzz_wristband_reply", [front(n) + r.encode() for n, r in
+                                   zip(["QRUrl", "respMsg", "msg", "RespCode"], WRISTBAND)])
+    write("fuzz_ecard_reply", [r.encode() for r in ECARD])
 
 
 if __name__ == "__main__":

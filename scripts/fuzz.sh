@@ -37,6 +37,11 @@ targets=(
   fuzz_mps_reply
   fuzz_ick_answer
   fuzz_vendor_area
+  # The SOAP services, the RB channel, the wristband vendors, the e-card.
+  fuzz_soap_reply
+  fuzz_rb_reply
+  fuzz_wristband_reply
+  fuzz_ecard_reply
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

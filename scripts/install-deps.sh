@@ -19,6 +19,8 @@ packages=(
   # hisdb over ODBC (src/db/odbc): the driver manager, and the PostgreSQL
   # and SQLite drivers the odbc test suite connects through.
   unixodbc-dev odbc-postgresql libsqliteodbc
+  # MD5 and DES of the signed channels (src/common/md5_digest, des_cipher).
+  nettle-dev
 )
 
 as_root() {

@@ -626,7 +626,7 @@ BEGIN
                  THEN v_jklxbh ELSE 0 END;
   INSERT INTO BM_ZFRZMX (DDLSH0, CSLXMC, ZDBM00, ZDSM00, VALUE0, FSLX00, MXID00, XML000)
   SELECT v_ddlsh0, f.grp, f.key, f.description, f.value, f.direction, f.n,
-         '<' || f.key || '>' || f.value || '</' || f.key || '>'
+         '<' || f.key || '>' || refhis_xml_text(f.value) || '</' || f.key || '>'
     FROM (
       SELECT refhis_trim(m.CSLXMC) AS grp, refhis_trim(m.ZDBM00) AS key,
              coalesce(refhis_trim(m.ZDSM00), '') AS description,
@@ -721,10 +721,61 @@ LANGUAGE sql IMMUTABLE AS $$
          refhis_number_text(refhis_number(patient)) || ')'
 $$;
 
+-- The vendor's message of a wristband order: a payment-log header of the
+-- order (channel = the vendor code) and its field rows from the vendor's
+-- templates (the interface type's, else those of every type), which the
+-- vendor call fills and answers into.
+CREATE OR REPLACE FUNCTION refhis_wristband_message(
+  p_serial text, p_vendor text, p_jklxbh numeric, p_zyid00 numeric, p_brid00 numeric,
+  p_zyh000 text, p_czy000 numeric, p_czyxm0 text) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_jklxmc text := coalesce((SELECT refhis_trim(JKLXMC) FROM BM_ZFJKLX WHERE JKLXBH = p_jklxbh),
+                            '');
+  v_brxm00 text := coalesce((SELECT refhis_trim(BRXM00) FROM BM_BRXXB0 b
+                              WHERE b.BRID00 = p_brid00), '');
+  v_yyid00 text := coalesce(refhis_trim(SF_SF_GETYYID00()), '');
+  v_type numeric;
+BEGIN
+  INSERT INTO BM_ZFRZ00 (DDLSH0, BRID00, MZZYBZ, JKLXBH, JFBZ00, DJH000, ZFFS00, ZFFSMC, ZFMXBH,
+                         ZFQDBM, JFJE00, ZYGHID, ZYHGHH, CZY000, CZYXM0, JZDH00, YJDH00, FKTM00,
+                         TKDDH0, BZ0000, JYLXMC, ZXZTBZ, CZRQ00)
+  VALUES (p_serial, p_brid00, '1', p_jklxbh, '0', 0, 0, '', '', p_vendor, 0, p_zyid00, p_zyh000,
+          p_czy000, p_czyxm0, 0, 0, '', '', '', '', '0', refhis_now_text());
+  v_type := CASE WHEN EXISTS (SELECT 1 FROM BM_ZFQDMB WHERE ZFQDBM = p_vendor AND JFBZ00 = '0'
+                                 AND JKLXBH = p_jklxbh) THEN p_jklxbh ELSE 0 END;
+  INSERT INTO BM_ZFRZMX (DDLSH0, CSLXMC, ZDBM00, ZDSM00, VALUE0, FSLX00, MXID00, XML000)
+  SELECT p_serial, f.grp, f.key, f.description, f.value, f.direction, f.n,
+         '<' || f.key || '>' || refhis_xml_text(f.value) || '</' || f.key || '>'
+    FROM (
+      SELECT refhis_trim(m.CSLXMC) AS grp, refhis_trim(m.ZDBM00) AS key,
+             coalesce(refhis_trim(m.ZDSM00), '') AS description,
+             coalesce(nullif(refhis_trim(m.FSLX00), ''), '0') AS direction,
+             row_number() OVER (PARTITION BY refhis_trim(m.CSLXMC) ORDER BY m.MXID00) AS n,
+             CASE WHEN left(s.source, 1) = '=' THEN substr(s.source, 2)
+                  ELSE CASE s.source
+                         WHEN 'DDH000' THEN p_serial
+                         WHEN 'DDLSH0' THEN p_serial
+                         WHEN 'BRID00' THEN refhis_number_text(p_brid00)
+                         WHEN 'BRXM00' THEN v_brxm00
+                         WHEN 'ZYGHID' THEN refhis_number_text(p_zyid00)
+                         WHEN 'ZYHGHH' THEN p_zyh000
+                         WHEN 'CZY000' THEN refhis_number_text(p_czy000)
+                         WHEN 'CZYXM0' THEN p_czyxm0
+                         WHEN 'JKLXMC' THEN v_jklxmc
+                         WHEN 'YYID00' THEN v_yyid00
+                         WHEN 'MZZYBZ' THEN '1'
+                         ELSE '' END END AS value
+        FROM BM_ZFQDMB m
+       CROSS JOIN LATERAL (SELECT coalesce(refhis_trim(m.SJLY00), '') AS source) s
+       WHERE m.ZFQDBM = p_vendor AND m.JFBZ00 = '0' AND m.JKLXBH = v_type) f;
+END $$;
+
 -- SP_ZY_WDFCTK_JKRZ00: registers a wristband bedside-card order of vendor
 -- PCJBM00 for an admission still in hospital, in ZY_WDFCTK with a new serial
--- ('WD', date, sequence SQ_ZY_WDFCTK_DDLSH0). PZXZT00 1 registered, 0 refused
--- (unknown admission, discharged, no vendor).
+-- ('WD', date, sequence SQ_ZY_WDFCTK_DDLSH0), with the vendor's message
+-- (refhis_wristband_message). PZXZT00 1 registered, 0 refused (unknown
+-- admission, discharged, no vendor).
 DROP FUNCTION IF EXISTS SP_ZY_WDFCTK_JKRZ00;
 CREATE FUNCTION SP_ZY_WDFCTK_JKRZ00(
   PJKLXBH text DEFAULT NULL, PBRID00 text DEFAULT NULL, PZYGHID text DEFAULT NULL,
@@ -759,13 +810,17 @@ BEGIN
           coalesce(refhis_trim(PJKQQCS), ''), coalesce(refhis_trim(PKCCS00), ''),
           refhis_number(PCZY000), coalesce(refhis_trim(PCZYXM0), ''), refhis_number(PCZYKS0),
           '0', refhis_now_text());
+  PERFORM refhis_wristband_message(PDDLSH0, upper(refhis_trim(PCJBM00)), refhis_number(PJKLXBH),
+                                   a.ZYID00_, a.BRID00_, a.ZYH000_, refhis_number(PCZY000),
+                                   coalesce(refhis_trim(PCZYXM0), ''));
   PZXZT00 := 1;
   PERRMSG := '';
 END $$;
 
 -- SP_ZY_WDFCTK_JKQR00: confirms wristband order PDDLSH0 of the admission
--- (ZXZTBZ '1'). The vendor may report the same payment twice, so confirming
--- a confirmed order is answered 1 again. PZXZT00 0 for an unknown order or
+-- (ZXZTBZ '1', on the order and its payment-log header). The vendor may
+-- report the same payment twice, so confirming a confirmed order is answered
+-- 1 again. PZXZT00 0 for an unknown order or
 -- one of another admission.
 DROP FUNCTION IF EXISTS SP_ZY_WDFCTK_JKQR00;
 CREATE FUNCTION SP_ZY_WDFCTK_JKQR00(
@@ -793,6 +848,7 @@ BEGIN
     RETURN;
   END IF;
   UPDATE ZY_WDFCTK SET ZXZTBZ = '1' WHERE DDLSH0 = v_serial;
+  UPDATE BM_ZFRZ00 SET ZXZTBZ = '1' WHERE DDLSH0 = v_serial;
   PZXZT00 := 1;
   PERRMSG := '';
 END $$;

@@ -547,3 +547,125 @@ INSERT OR IGNORE INTO hisdb_sequences (name, value) VALUES
   ('SQ_ZY_WDFCTK_DDLSH0', 0),
   ('SQ_ZY_BRWDH0_WDH000', 0);
 
+
+-- ---- the RB channel, the wristband vendors and the mobile-insurance messages ----
+
+-- Message fields of the RB channel (RBPAY, and its other code RBZF): a
+-- signed XML document of the sent fields; the channel fills sign. A refund
+-- names the payment by its serial and the platform's trade_no.
+INSERT OR IGNORE INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00, ZDSM00, SJLY00,
+                                 FSLX00) VALUES
+  ('RBPAY', '0', 0, 'xml', 1, 'biz_id', 'HIS订单流水号', 'DDH000', '0'),
+  ('RBPAY', '0', 0, 'xml', 2, 'hospital_id', '医院编码', 'YYID00', '0'),
+  ('RBPAY', '0', 0, 'xml', 3, 'auth_code', '付款条码', 'FKTM00', '0'),
+  ('RBPAY', '0', 0, 'xml', 4, 'total_fee', '交易金额', 'JFJE00', '0'),
+  ('RBPAY', '0', 0, 'xml', 5, 'body', '交易名称', 'JKLXMC', '0'),
+  ('RBPAY', '0', 0, 'xml', 6, 'operator_id', '操作员编码', 'CZY000', '0'),
+  ('RBPAY', '0', 0, 'xml', 7, 'sign', '签名', '', '0'),
+  ('RBPAY', '0', 0, 'xml', 8, 'trade_no', '平台流水号', '', '1'),
+  ('RBPAY', '0', 0, 'xml', 9, 'wt_trade_no', '渠道流水号', '', '1'),
+  ('RBPAY', '1', 0, 'xml', 1, 'refund_id', 'HIS退款流水号', 'DDH000', '0'),
+  ('RBPAY', '1', 0, 'xml', 2, 'biz_id', '原HIS订单流水号', 'TKDDH0', '0'),
+  ('RBPAY', '1', 0, 'xml', 3, 'hospital_id', '医院编码', 'YYID00', '0'),
+  ('RBPAY', '1', 0, 'xml', 4, 'trade_no', '原平台流水号', '@trade_no', '0'),
+  ('RBPAY', '1', 0, 'xml', 5, 'refund_fee', '退款金额', 'JFJE00', '0'),
+  ('RBPAY', '1', 0, 'xml', 6, 'operator_id', '操作员编码', 'CZY000', '0'),
+  ('RBPAY', '1', 0, 'xml', 7, 'sign', '签名', '', '0'),
+  ('RBPAY', '1', 0, 'xml', 8, 'wt_refund_no', '平台退款流水号', '', '1'),
+  ('RBZF', '0', 0, 'xml', 1, 'biz_id', 'HIS订单流水号', 'DDH000', '0'),
+  ('RBZF', '0', 0, 'xml', 2, 'hospital_id', '医院编码', 'YYID00', '0'),
+  ('RBZF', '0', 0, 'xml', 3, 'auth_code', '付款条码', 'FKTM00', '0'),
+  ('RBZF', '0', 0, 'xml', 4, 'total_fee', '交易金额', 'JFJE00', '0'),
+  ('RBZF', '0', 0, 'xml', 5, 'body', '交易名称', 'JKLXMC', '0'),
+  ('RBZF', '0', 0, 'xml', 6, 'operator_id', '操作员编码', 'CZY000', '0'),
+  ('RBZF', '0', 0, 'xml', 7, 'sign', '签名', '', '0'),
+  ('RBZF', '0', 0, 'xml', 8, 'trade_no', '平台流水号', '', '1'),
+  ('RBZF', '0', 0, 'xml', 9, 'wt_trade_no', '渠道流水号', '', '1'),
+  ('RBZF', '1', 0, 'xml', 1, 'refund_id', 'HIS退款流水号', 'DDH000', '0'),
+  ('RBZF', '1', 0, 'xml', 2, 'biz_id', '原HIS订单流水号', 'TKDDH0', '0'),
+  ('RBZF', '1', 0, 'xml', 3, 'hospital_id', '医院编码', 'YYID00', '0'),
+  ('RBZF', '1', 0, 'xml', 4, 'trade_no', '原平台流水号', '@trade_no', '0'),
+  ('RBZF', '1', 0, 'xml', 5, 'refund_fee', '退款金额', 'JFJE00', '0'),
+  ('RBZF', '1', 0, 'xml', 6, 'operator_id', '操作员编码', 'CZY000', '0'),
+  ('RBZF', '1', 0, 'xml', 7, 'sign', '签名', '', '0'),
+  ('RBZF', '1', 0, 'xml', 8, 'wt_refund_no', '平台退款流水号', '', '1');
+
+-- Message fields of the wristband bedside-card vendors (interface type 2000,
+-- ZFQDBM the vendor code): the wristband registration gives its order these
+-- rows. JKZL posts them as a form and returns the QR code in Data; YHKJ
+-- returns the wristband key and address in its param and the rest at the top
+-- level; QROVM returns the pay address and its order number.
+INSERT OR IGNORE INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00, ZDSM00, SJLY00,
+                                 FSLX00) VALUES
+  ('JKZL', '0', 2000, 'param', 1, 'hisOrderId', 'HIS订单流水号', 'DDLSH0', '0'),
+  ('JKZL', '0', 2000, 'param', 2, 'hospitalId', '医院编码', 'YYID00', '0'),
+  ('JKZL', '0', 2000, 'param', 3, 'inpatientNo', '住院号', 'ZYHGHH', '0'),
+  ('JKZL', '0', 2000, 'param', 4, 'patientId', '病人ID', 'BRID00', '0'),
+  ('JKZL', '0', 2000, 'param', 5, 'patientName', '病人姓名', 'BRXM00', '0'),
+  ('JKZL', '0', 2000, 'param', 6, 'operatorId', '操作员编码', 'CZY000', '0'),
+  ('JKZL', '0', 2000, 'param', 7, 'QRUrl', '二维码地址', '', '1'),
+  ('JKZL', '0', 2000, 'param', 8, 'OrderId', '平台订单号', '', '1'),
+  ('JKZL', '0', 2000, 'param', 9, 'QRPicUrl', '二维码图片地址', '', '1'),
+  ('JKZL', '0', 2000, 'param', 10, 'GuideId', '导诊单号', '', '1'),
+  ('YHKJ', '0', 2000, 'param', 1, 'hisOrderNo', 'HIS订单流水号', 'DDLSH0', '0'),
+  ('YHKJ', '0', 2000, 'param', 2, 'hospitalId', '医院编码', 'YYID00', '0'),
+  ('YHKJ', '0', 2000, 'param', 3, 'inpatientNo', '住院号', 'ZYHGHH', '0'),
+  ('YHKJ', '0', 2000, 'param', 4, 'patientName', '病人姓名', 'BRXM00', '0'),
+  ('YHKJ', '0', 2000, 'param', 5, 'key', '腕带密钥', '', '1'),
+  ('YHKJ', '0', 2000, 'param', 6, 'url', '充值页面地址', '', '1'),
+  ('YHKJ', '0', 2000, 'param', 7, 'encryptType', '加密方式', '', '1'),
+  ('QROVM', '0', 2000, 'param', 1, 'hisOrderNo', 'HIS订单流水号', 'DDLSH0', '0'),
+  ('QROVM', '0', 2000, 'param', 2, 'inpatientNo', '住院号', 'ZYHGHH', '0'),
+  ('QROVM', '0', 2000, 'param', 3, 'patientName', '病人姓名', 'BRXM00', '0'),
+  ('QROVM', '0', 2000, 'param', 4, 'operatorName', '操作员姓名', 'CZYXM0', '0'),
+  ('QROVM', '0', 2000, 'param', 5, 'payUrl', '支付地址', '', '1'),
+  ('QROVM', '0', 2000, 'param', 6, 'orderNo', '平台订单号', '', '1');
+
+-- Departments.
+CREATE TABLE IF NOT EXISTS BM_BMBM00 (
+  BMBH00 NUMERIC PRIMARY KEY,     -- department number
+  BMMC00 VARCHAR(100)             -- name
+);
+
+-- Outpatient visits (registrations): the mobile-insurance messages are about
+-- one of them.
+CREATE TABLE IF NOT EXISTS SF_BRXXB0 (
+  GHID00 NUMERIC PRIMARY KEY,     -- visit (registration) id
+  BRID00 NUMERIC NOT NULL,        -- patient id
+  GHH000 VARCHAR(40),             -- registration number
+  GHY000 NUMERIC,                 -- registering clerk
+  GHYXM0 VARCHAR(40),             -- the clerk's name
+  JZYS00 NUMERIC,                 -- doctor
+  JZYSXM VARCHAR(40),             -- the doctor's name
+  GHRQ00 VARCHAR(10),             -- registration date yyyymmdd
+  GHSJ00 VARCHAR(8),              -- registration time hh:mm:ss
+  GHKS00 NUMERIC                  -- department (BM_BMBM00)
+);
+CREATE INDEX IF NOT EXISTS IX_SF_BRXXB0_BRID00 ON SF_BRXXB0 (BRID00);
+
+-- Outpatient prescriptions of a visit, with their totals.
+CREATE TABLE IF NOT EXISTS YF_MZCF00 (
+  CFLSH0 VARCHAR(40) PRIMARY KEY, -- prescription serial
+  BRID00 NUMERIC NOT NULL,
+  GHID00 NUMERIC NOT NULL,        -- visit
+  CFZJE0 NUMERIC DEFAULT 0        -- prescription total
+);
+
+-- Medical-technology charges (examinations, tests) of a visit (MZZYBZ '0')
+-- or an admission ('1').
+CREATE TABLE IF NOT EXISTS YJ_YW0000 (
+  YJDH00 NUMERIC PRIMARY KEY,     -- charge document
+  BRID00 NUMERIC NOT NULL,
+  ZYGHID NUMERIC NOT NULL,        -- visit or admission
+  MZZYBZ CHAR(1),
+  ZJE000 NUMERIC DEFAULT 0        -- total
+);
+
+-- Prescriptions handed out at the pharmacy's self-service machines: the
+-- drug-pickup push names the visit's latest.
+CREATE TABLE IF NOT EXISTS SST_CFLSH0_LOG (
+  XTGZH0 VARCHAR(40) PRIMARY KEY, -- the machine's prescription serial
+  BRID00 NUMERIC NOT NULL,
+  GHID00 NUMERIC NOT NULL,        -- visit
+  CZRQ00 VARCHAR(19)              -- when it was handed out
+);

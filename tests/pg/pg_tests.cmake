@@ -67,4 +67,16 @@ if(TARGET medtide_core AND TARGET fake_vendors)
   add_dependencies(pg_insurance_tests fake_vendors medtide_no_entry_paxtide)
   gtest_discover_tests(pg_insurance_tests DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS pg SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
+  # The RB channel, the wristband vendors and the mobile-insurance messages,
+  # with the loopback SOAP/HTTP peer of the flow tests.
+  target_sources(pg_export_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pg_services_test.cpp)
+  target_include_directories(pg_export_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../channels)
+  if(NOT TARGET PkgConfig::HTTPLIB)
+    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  endif()
+  if(NOT TARGET pugixml::pugixml)
+    find_package(pugixml REQUIRED)
+  endif()
+  target_link_libraries(pg_export_tests PRIVATE PkgConfig::HTTPLIB pugixml::pugixml pax_crypto)
 endif()

@@ -303,11 +303,14 @@ TEST_F(Http, FailuresAreReportedNotThrown) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
+    // The slow peer got the request: what it did with it is unknown.
+    EXPECT_TRUE(r.request_sent);
 
     r = platform::http_send({.url = "http://127.0.0.1:" + std::to_string(closed_port()) + "/"});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(r.error.empty());
+    EXPECT_FALSE(r.request_sent);
 
     r = platform::http_send({.url = "not a url"});
     EXPECT_FALSE(r.ok);
