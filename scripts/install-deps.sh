@@ -16,6 +16,9 @@ packages=(
   # The fuzz targets (scripts/fuzz.sh): clang with its libFuzzer and
   # sanitizer runtimes.
   clang libclang-rt-14-dev
+  # Exchange folders on a network share (libsmbclient), and the private
+  # Samba server their tests run against (scripts/smb-server.sh).
+  libsmbclient-dev samba
 )
 
 as_root() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/bounded_text.h"
+#include "medtide/context/exchange_reply.h"
 
 namespace medtide {
 
@@ -171,6 +172,16 @@ struct YbjkInfo {
     Text log_line;
     Text log_title;
     Text request_dir;
+
+    // The reply of the last file exchange: its success text, reply flag and
+    // error text (the combined error message is error_message above), the
+    // slots of the returned items (slots[n - 1] is slot n; slot_count of
+    // them registered, never beyond slot_limit) and the legacy fields.
+    Text reply_success, reply_flag, reply_error;
+    int slot_limit = kReplySlotCount;
+    int slot_count = 0;
+    std::array<ReplySlot, kReplySlotCount> slots;
+    LegacyReply legacy;
 };
 
 extern PJKXX TJkxx;
