@@ -30,6 +30,9 @@ targets=(
   fuzz_btpay_reply
   fuzz_ahlean_reply
   fuzz_ahunion_reply
+  # The insurance file exchange: reply.txt and the folder settings.
+  fuzz_exchange_reply
+  fuzz_share_location
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

@@ -50,7 +50,7 @@ void append_encoded(std::string& out, std::string_view part) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     for (const char c : part) {
         const auto b = static_cast<unsigned char>(c);
-        if (b < 0x21 || c == '%' || c == '?' || c == '#' || b == 0x7F) {
+        if (b < 0x21 || c == '%' || c == '?' || c == '#' || c == '@' || b == 0x7F) {
             out += '%';
             out += kHex[b >> 4];
             out += kHex[b & 0x0F];
@@ -105,7 +105,8 @@ std::optional<ShareLocation> parse_share_location(std::string_view text) {
 
 std::string smb_url(const ShareLocation& location, std::string_view file) {
     std::string url = "smb://" + location.server;
-    for (const std::string_view part : split_parts(location.share + "/" + location.folder)) {
+    const std::string path = location.share + "/" + location.folder;
+    for (const std::string_view part : split_parts(path)) {
         url += '/';
         append_encoded(url, part);
     }

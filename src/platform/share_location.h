@@ -32,8 +32,8 @@ std::optional<ShareLocation> parse_share_location(std::string_view text);
 
 // The libsmbclient address of the location, or of a file in it:
 // "smb://server/share/folder/file". The port is not part of it (the client
-// connection carries it). '%', '?', '#' and bytes below 0x21 are
-// percent-encoded so that a name cannot turn into options.
+// connection carries it). '%', '?', '#', '@' and bytes below 0x21 are
+// percent-encoded so that a name cannot turn into options or a login.
 std::string smb_url(const ShareLocation& location, std::string_view file = {});
 
 // The location as people write it, for messages and logs:

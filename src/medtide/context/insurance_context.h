@@ -175,12 +175,12 @@ struct YbjkInfo {
 
     // The reply of the last file exchange: its success text, reply flag and
     // error text (the combined error message is error_message above), the
-    // slots of the returned items (slots[n - 1] is slot n; slot_count of
+    // slots of the returned items (reply_slots[n - 1] is slot n; slot_count of
     // them registered, never beyond slot_limit) and the legacy fields.
     Text reply_success, reply_flag, reply_error;
     int slot_limit = kReplySlotCount;
     int slot_count = 0;
-    std::array<ReplySlot, kReplySlotCount> slots;
+    std::array<ReplySlot, kReplySlotCount> reply_slots;
     LegacyReply legacy;
 };
 

@@ -51,6 +51,9 @@ TfrmYBJK_Splash::TfrmYBJK_Splash(ReplyChecks& checks)
     Image1.align = ui::Align::client;
     Image1.picture = "ybjk_splash";
     Image1.stretch = true;
+    // The background bitmap is not shipped with the library, and a stand-in
+    // picture would lie under the texts: the form shows its plain colour.
+    Image1.visible = false;
     // Sizes in points: 16, 14 and 19 pixels at 96 dots per inch.
     LabelHint.width = 404, LabelHint.height = 19;
     LabelHint.alignment = ui::TextAlign::center;
@@ -62,7 +65,8 @@ TfrmYBJK_Splash::TfrmYBJK_Splash(ReplyChecks& checks)
     lb_time.width = 40, lb_time.height = 18;
     lb_time.font = {"", 14, true, ui::colors::red};
     bt_Close.left = 400, bt_Close.top = 41, bt_Close.width = 34, bt_Close.height = 32;
-    bt_Close.picture = "close";
+    // Its bitmap is not shipped either: the button says what it does.
+    bt_Close.caption = "×";
 
     bt_Close.on_click = [this] { bt_CloseClick(); };
     on_show = [this] { FormShow(); };

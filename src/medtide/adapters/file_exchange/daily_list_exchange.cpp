@@ -95,7 +95,7 @@ int Exe_RQD_FileTrans(db::Query& AQuery, db::Query& AQuery2, std::string_view AD
         }
         register_slots(AQuery, ADDLSH0, std::nullopt, kDailyListSlotLimit);
         section_codes = codes_of_node(AQuery, ADDLSH0, section);
-        save_request(*exchange_folder(TYbjk.YBJK_DIR), request);
+        save_request(TYbjk.YBJK_DIR, request);
     } catch (const std::exception& e) {
         AResult.write(name + " 医保接口交互失败!" + e.what());
         return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "medtide/adapters/file_exchange/exchange_folders.h"
 #include "medtide/adapters/file_exchange/reply_checks.h"
 #include "medtide/context/insurance_context.h"
 #include "medtide/forms/ybjk_splash_form.h"
@@ -17,7 +18,7 @@ void register_slots(db::Query& AQuery, std::string_view ADDLSH0,
     TYbjk.error_message.clear();
     TYbjk.slot_limit = std::min(ALimit, kReplySlotCount);
     TYbjk.slot_count = 0;
-    for (ReplySlot& slot : TYbjk.slots) slot = ReplySlot{};
+    for (ReplySlot& slot : TYbjk.reply_slots) slot = ReplySlot{};
 
     std::string sql =
         "select JKFSBM, JKFSMC from ZY_YBFSZX where DDLSH0=:LvDDLSH0 and FSLX00 in ('2','3')";
@@ -29,12 +30,16 @@ void register_slots(db::Query& AQuery, std::string_view ADDLSH0,
     if (AJDBM00) AQuery.param("LvJDBM00", *AJDBM00);
     AQuery.open();
     while (!AQuery.eof() && TYbjk.slot_count < TYbjk.slot_limit) {
-        ReplySlot& slot = TYbjk.slots[TYbjk.slot_count++];
+        ReplySlot& slot = TYbjk.reply_slots[TYbjk.slot_count++];
         slot.JKFSBM = AQuery.field("JKFSBM").as_string();
         slot.JKFSMC = AQuery.field("JKFSMC").as_string();
         AQuery.next();
     }
     AQuery.close();
+}
+
+void save_request(std::string_view directory, const RequestList& lines) {
+    exchange_folder(directory)->write(kRequestFile, request_bytes(lines));
 }
 
 ui::ModalResult wait_for_reply(std::string_view AInterfaceCode, std::string_view ADisplayName,
@@ -49,7 +54,7 @@ ui::ModalResult wait_for_reply(std::string_view AInterfaceCode, std::string_view
 void write_back(db::Query& AQuery, std::string_view ADDLSH0,
                 const std::optional<std::set<std::string>>& AOnly) {
     for (int n = 0; n < TYbjk.slot_count; ++n) {
-        const ReplySlot& slot = TYbjk.slots[n];
+        const ReplySlot& slot = TYbjk.reply_slots[n];
         if (slot.JKFHZ0.empty()) continue;
         if (AOnly && AOnly->count(slot.JKFSBM) == 0) continue;
         Update_ZY_YBFSZX_JKFHZ0(AQuery, ADDLSH0, slot.JKFSBM, slot.JKFHZ0);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "db/query.h"
+#include "medtide/adapters/file_exchange/request_file.h"
 #include "ui/modal_result.h"
 
 namespace medtide::file_exchange {
@@ -19,6 +20,11 @@ namespace medtide::file_exchange {
 // each up to the limit.
 void register_slots(db::Query& AQuery, std::string_view ADDLSH0,
                     std::optional<std::string_view> AJDBM00, int ALimit);
+
+// Saves the request as request.txt in the exchange folder at the directory
+// setting, replacing any earlier one in one step. Throws
+// platform::FileStoreError.
+void save_request(std::string_view directory, const RequestList& lines);
 
 enum class WaitingTimer { new_style, daily_list };
 

@@ -123,7 +123,7 @@ int Exe_YBJK_FileTrans(db::Query& AQuery, db::Query& AQuery2, std::string_view A
         request = build_request(AQuery, AQuery2, ADDLSH0, code);
         register_slots(AQuery, ADDLSH0, code, kReplySlotCount);
         const std::string& dir = TYbjk.request_dir.empty() ? TYbjk.YBJK_DIR : TYbjk.request_dir;
-        save_request(*exchange_folder(dir), request.lines);
+        save_request(dir, request.lines);
     } catch (const std::exception& e) {
         if (logging()) log("-->" + failed + e.what());
         AResult.write(failed + e.what());

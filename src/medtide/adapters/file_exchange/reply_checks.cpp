@@ -151,7 +151,7 @@ void Read_ReplyFile(std::string_view ACode, std::string_view /*AName*/) {
     std::string from;
     const std::vector<std::string> lines = reply_to_read("", from);
     std::vector<std::string> codes;
-    for (int n = 0; n < TYbjk.slot_count; ++n) codes.push_back(TYbjk.slots[n].JKFSBM);
+    for (int n = 0; n < TYbjk.slot_count; ++n) codes.push_back(TYbjk.reply_slots[n].JKFSBM);
     const NewStyleReading reading = read_new_style(lines, ACode, codes);
     if (!reading.type_matches) {
         TYbjk.reply_flag = "FALSE";
@@ -168,7 +168,7 @@ void Read_ReplyFile(std::string_view ACode, std::string_view /*AName*/) {
     if (reading.error) TYbjk.reply_error = *reading.error;
     for (int n = 0; n < TYbjk.slot_count; ++n) {
         if (reading.values[n].empty()) continue;
-        ReplySlot& slot = TYbjk.slots[n];
+        ReplySlot& slot = TYbjk.reply_slots[n];
         slot.JKFHZ0 = reading.values[n];
         if (logging()) {
             log("-->循环读取文件:序号:[" + std::to_string(n + 1) + "] 编码:[" + slot.JKFSBM +

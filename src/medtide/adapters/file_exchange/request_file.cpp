@@ -1,7 +1,6 @@
 #include "medtide/adapters/file_exchange/request_file.h"
 
 #include "common/gbk.h"
-#include "medtide/adapters/file_exchange/exchange_folders.h"
 
 namespace medtide::file_exchange {
 
@@ -25,10 +24,6 @@ std::string request_bytes(const RequestList& lines) {
         bytes += "\r\n";
     }
     return bytes;
-}
-
-void save_request(platform::FileStore& folder, const RequestList& lines) {
-    folder.write(kRequestFile, request_bytes(lines));
 }
 
 }  // namespace medtide::file_exchange

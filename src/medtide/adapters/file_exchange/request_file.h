@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_store.h"
-
 namespace medtide::file_exchange {
 
 using RequestList = std::vector<std::string>;
@@ -23,9 +21,5 @@ std::string request_item(std::string_view key, std::string_view value);
 
 // The file's bytes: every line in GBK followed by CR LF.
 std::string request_bytes(const RequestList& lines);
-
-// Saves the request as request.txt in the folder, replacing any earlier one
-// in one step. Throws platform::FileStoreError.
-void save_request(platform::FileStore& folder, const RequestList& lines);
 
 }  // namespace medtide::file_exchange
