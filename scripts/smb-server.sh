@@ -99,7 +99,7 @@ EOF
 
 start() {
   install_server
-  local dir owner password port pid=""
+  local dir owner password port pid="" pids
   owner=$(id -un)
   dir=$(mktemp -d /tmp/paxtide-smb.XXXXXX)
   mkdir -p "$dir"/{private,lock,state,cache,run,ncalrpc,log,share}
@@ -134,7 +134,9 @@ start() {
       return 0
     fi
     # Most likely another program took the port first: try the next one.
-    [ -n "$pid" ] && as_root kill "$pid" 2>/dev/null || true
+    pids=$(server_pids "$dir")
+    # shellcheck disable=SC2086
+    [ -n "$pids" ] && as_root kill $pids 2>/dev/null || true
     log "smbd did not answer on port $port; trying another"
   done
   log "smbd could not be started; its log:"
@@ -143,15 +145,23 @@ start() {
   exit 1
 }
 
+# The processes of the server in that directory: smbd and the RPC helpers
+# (samba-dcerpcd, rpcd_*) it starts on demand, which outlive smbd. They are
+# the only ones whose command line names this private configuration.
+server_pids() {
+  pgrep -f -- "$1/smb.conf" || true
+}
+
 stop() {
   local dir="${PAXTIDE_SMB_DIR:-}"
   if [ -z "$dir" ] || [ ! -f "$dir/smb.conf" ]; then return 0; fi
-  local pid
-  pid=$(cat "$dir/run/smbd.pid" 2>/dev/null || true)
-  if [ -n "$pid" ]; then
-    as_root kill "$pid" 2>/dev/null || true
+  local pids
+  pids=$(server_pids "$dir")
+  if [ -n "$pids" ]; then
+    # shellcheck disable=SC2086
+    as_root kill $pids 2>/dev/null || true
     for _ in $(seq 1 50); do
-      as_root kill -0 "$pid" 2>/dev/null || break
+      [ -z "$(server_pids "$dir")" ] && break
       sleep 0.1
     done
   fi

@@ -83,8 +83,8 @@ class LocalFolder final : public FileStore {
         if (!listed_file_name(name)) return std::nullopt;
         struct stat st {};
         if (::stat(file(name).c_str(), &st) != 0) return std::nullopt;
-        return FileEntry{std::string(name), static_cast<std::uint64_t>(st.st_size),
-                         modified_ns(st), S_ISDIR(st.st_mode)};
+        return FileEntry{std::string(name), static_cast<std::uint64_t>(st.st_size), modified_ns(st),
+                         S_ISDIR(st.st_mode)};
     }
 
     void write(std::string_view name, std::string_view bytes) override {

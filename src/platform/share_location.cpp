@@ -29,8 +29,8 @@ bool has_control(std::string_view s) {
 }
 
 bool host_name_character(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '-' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
 }
 
 std::vector<std::string_view> split_parts(std::string_view s) {
@@ -78,7 +78,8 @@ std::optional<ShareLocation> parse_share_location(std::string_view text) {
     if (const std::size_t colon = server.find(':'); colon != std::string_view::npos) {
         const std::string_view digits = server.substr(colon + 1);
         unsigned value = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
             value == 0 || value > 65535) {
             return std::nullopt;

@@ -60,8 +60,8 @@ struct ShareConnection::State {
         closed = true;
     }
 
-    static void login(SMBCCTX* c, const char* /*server*/, const char* /*share*/, char* wg, int wglen,
-                      char* un, int unlen, char* pw, int pwlen) {
+    static void login(SMBCCTX* c, const char* /*server*/, const char* /*share*/, char* wg,
+                      int wglen, char* un, int unlen, char* pw, int pwlen) {
         const auto* self = static_cast<const State*>(smbc_getOptionUserData(c));
         if (self == nullptr) return;
         if (!self->workgroup.empty()) copy_into(self->workgroup, wg, wglen);
@@ -188,8 +188,8 @@ class ShareFolder final : public FileStore {
             const int first = errno;
             if (smbc_getFunctionUnlink(c)(c, url(to).c_str()) != 0 ||
                 smbc_getFunctionRename(c)(c, url(from).c_str(), c, url(to).c_str()) != 0) {
-                throw FileStoreError("无法改名文件[" + display(from) + "]:" +
-                                     reason(errno != 0 ? errno : first));
+                throw FileStoreError("无法改名文件[" + display(from) +
+                                     "]:" + reason(errno != 0 ? errno : first));
             }
         }
     }
@@ -204,18 +204,20 @@ class ShareFolder final : public FileStore {
 
     std::vector<FileEntry> list() override {
         SMBCCTX* c = state_->client();
-        if (c == nullptr) throw FileStoreError("无法列出目录[" + location_ + "]:" + state_->last_error);
+        if (c == nullptr)
+            throw FileStoreError("无法列出目录[" + location_ + "]:" + state_->last_error);
         errno = 0;
         SMBCFILE* dir = smbc_getFunctionOpendir(c)(c, smb_url(folder_).c_str());
-        if (dir == nullptr) throw FileStoreError("无法列出目录[" + location_ + "]:" + reason(errno));
+        if (dir == nullptr)
+            throw FileStoreError("无法列出目录[" + location_ + "]:" + reason(errno));
         std::vector<FileEntry> entries;
         struct stat st {};
         while (const libsmb_file_info* info = smbc_getFunctionReaddirPlus2(c)(c, dir, &st)) {
             if (info->name == nullptr) continue;
             const auto name = listed_file_name(info->name);
             if (!name) continue;
-            entries.push_back(FileEntry{*name, info->size, nanoseconds(info->mtime_ts),
-                                        S_ISDIR(st.st_mode)});
+            entries.push_back(
+                FileEntry{*name, info->size, nanoseconds(info->mtime_ts), S_ISDIR(st.st_mode)});
         }
         smbc_getFunctionClosedir(c)(c, dir);
         return entries;
@@ -232,7 +234,9 @@ class ShareFolder final : public FileStore {
 
   private:
     std::string url(std::string_view name) const { return smb_url(folder_, name); }
-    std::string display(std::string_view name) const { return location_ + "\\" + std::string(name); }
+    std::string display(std::string_view name) const {
+        return location_ + "\\" + std::string(name);
+    }
 
     SMBCCTX* need_client(std::string_view name) {
         SMBCCTX* c = state_->client();
@@ -246,7 +250,8 @@ class ShareFolder final : public FileStore {
         SMBCCTX* c = need_client(name);
         errno = 0;
         SMBCFILE* f = smbc_getFunctionOpen(c)(c, url(name).c_str(), flags, 0644);
-        if (f == nullptr) throw FileStoreError("无法写入文件[" + display(name) + "]:" + reason(errno));
+        if (f == nullptr)
+            throw FileStoreError("无法写入文件[" + display(name) + "]:" + reason(errno));
         bool ok = true;
         if ((flags & O_TRUNC) == 0) {
             // The client's SEEK_END asks the server in a way SMB2 servers

@@ -41,7 +41,8 @@ class FileExchangeDay : public InsuranceHis {
         InsuranceHis::SetUp();
         fs::create_directories(ybjk_);
         fs::create_directories(nhjk_);
-        login_ini("[YBJK]\r\nDIR=" + ybjk_.string() + "\r\n[NHJK]\r\nDIR=" + nhjk_.string() + "\r\n");
+        login_ini("[YBJK]\r\nDIR=" + ybjk_.string() + "\r\n[NHJK]\r\nDIR=" + nhjk_.string() +
+                  "\r\n");
         q1_.set_database(db_);
         q2_.set_database(db_);
 

@@ -137,8 +137,8 @@ TEST_F(MaternityExchange, StaleRepliesAreClearedAndTheRuralFolderIsTheFallBack) 
     login_ini("[YBJK]\r\nDIR=" + ybjk_.string() + "\r\n[TLJK]\r\nDIR=" + tljk.string() +
               "\r\n[NHJK]\r\nDIR=" + nhjk_.string() + "\r\n");
     for (const fs::path& dir : {ybjk_, nhjk_, tljk}) {
-        std::ofstream(dir / "reply.txt", std::ios::binary)
-            << FakeFrontEnd::bytes_of(FakeFrontEnd::new_style("zysyjs", "TRUE", {{"jsid00", "旧"}}));
+        std::ofstream(dir / "reply.txt", std::ios::binary) << FakeFrontEnd::bytes_of(
+            FakeFrontEnd::new_style("zysyjs", "TRUE", {{"jsid00", "旧"}}));
         std::ofstream(dir / "request.txt") << "old";
     }
     EXPECT_EQ(Get_YBJK_Dir(), ybjk_.string());
@@ -184,8 +184,9 @@ TEST_F(MaternityExchange, LogsAndArchiveCopiesFollowTheLogSwitch) {
                                 "接口名称=[生育结算zysyjs]  操作员=[李护士]"));
     EXPECT_THAT(lines, Contains("09:00:00:000->jsje00(结算金额)=1200.5"));
     EXPECT_THAT(lines, Contains("09:00:00:400->-->开始读取医保返回reply文件题头:zysyjs"));
-    EXPECT_THAT(lines, Contains("09:00:00:400->-->循环读取文件:序号:[2] 编码:[jsid00]名称:[结算单号]"
-                                "返回值:[J0001]"));
+    EXPECT_THAT(lines,
+                Contains("09:00:00:400->-->循环读取文件:序号:[2] 编码:[jsid00]名称:[结算单号]"
+                         "返回值:[J0001]"));
     // The patient's name cannot lead the copies out of the day's folder.
     const fs::path day = host_.path() / "医保生育(新)接口日志" / "202403" / "20240305";
     EXPECT_EQ(read_file(day / "ZY0001_王_芳__(Z001)_生育结算_request.txt"),
@@ -203,7 +204,8 @@ TEST_F(MaternityExchange, LogsAndArchiveCopiesFollowTheLogSwitch) {
 TEST_F(MaternityExchange, ARequestThatCannotBeWrittenFailsAtOnce) {
     login_ini("[YBJK]\r\nDIR=" + (host_.path() / "不存在").string() + "\r\n");
     EXPECT_EQ(exchange(), 0);
-    EXPECT_THAT(result_.text(), AllOf(HasSubstr("生育结算 医保接口交互失败!"), HasSubstr("无法写入文件")));
+    EXPECT_THAT(result_.text(),
+                AllOf(HasSubstr("生育结算 医保接口交互失败!"), HasSubstr("无法写入文件")));
     EXPECT_THAT(dialogs_shown(), IsEmpty());
 
     login_ini("");
@@ -240,16 +242,15 @@ class DailyListExchange : public FileExchangeDay {
 };
 
 TEST_F(DailyListExchange, OneDaysFeesGoOutAndTheSectionsItemsComeBack) {
-    front_.answer_at(scenario_.op().when_shown("TfrmYBJK_Splash"), 250,
-                     FakeFrontEnd::new_style("[rqdsc]", "TRUE",
-                                             {{"scid00", "S1"}, {"qtbm00", "Q1"}}));
+    front_.answer_at(
+        scenario_.op().when_shown("TfrmYBJK_Splash"), 250,
+        FakeFrontEnd::new_style("[rqdsc]", "TRUE", {{"scid00", "S1"}, {"qtbm00", "Q1"}}));
     ASSERT_EQ(upload(5001), 1) << result_.text();
     EXPECT_THAT(front_.requests().at(0),
                 ElementsAre("[rqdsc]", "zyh000=Z9001", "cxid00=C1", "[rqdmx]",
                             // The 21 lines of the fee line, the unit twice.
-                            "YB9001", "M1", "1", "王芳", "", "无", "产科", "无", "12床",
-                            "20240304", "X01", "顺产", "无", "无", "无", "无", "次", "次", "1",
-                            "800", "800"));
+                            "YB9001", "M1", "1", "王芳", "", "无", "产科", "无", "12床", "20240304",
+                            "X01", "顺产", "无", "无", "无", "无", "次", "次", "1", "800", "800"));
     EXPECT_EQ(returned("scid00", "RQ0001"), "S1");
     EXPECT_EQ(returned("qtbm00", "RQ0001"), "");  // not of the section's node
     EXPECT_EQ(TYbjk.slot_limit, 50);
@@ -287,9 +288,9 @@ TEST_F(DailyListExchange, AReversalSendsNoFeesAndFailuresReport) {
         EXPECT_EQ(result_.text(), c.message);
         ASSERT_FALSE(front_.requests().empty());
         EXPECT_EQ(front_.requests().back().front(), c.first_line);
-        const bool fees_sent = std::find(front_.requests().back().begin(),
-                                         front_.requests().back().end(),
-                                         "[rqdmx]") != front_.requests().back().end();
+        const bool fees_sent =
+            std::find(front_.requests().back().begin(), front_.requests().back().end(),
+                      "[rqdmx]") != front_.requests().back().end();
         EXPECT_EQ(fees_sent, c.number != 5003);
         result_.clear();
     }

@@ -69,11 +69,11 @@ TEST(ReplyText, NewStyleReplyToAnotherInterfaceIsNotRead) {
 }
 
 TEST(ReplyText, LegacyReplyIsStoredByKey) {
-    const LegacyReply r = read_legacy(
-        {" [zycdrg] ", "reply=TRUE", "success=true ", "error=", "cardno=C0001", "xming0=王?芳?",
-         "zhzfe0=12.5", "bcbxf0=abc", "gsjjzf=3", "GSZFJE=4", "Cardno=ignored", "sfsj00=930",
-         "aab034_mc=福州", "MXZJE0=99.9", "mxzje0=100"},
-        "zycdrg");
+    const LegacyReply r =
+        read_legacy({" [zycdrg] ", "reply=TRUE", "success=true ", "error=", "cardno=C0001",
+                     "xming0=王?芳?", "zhzfe0=12.5", "bcbxf0=abc", "gsjjzf=3", "GSZFJE=4",
+                     "Cardno=ignored", "sfsj00=930", "aab034_mc=福州", "MXZJE0=99.9", "mxzje0=100"},
+                    "zycdrg");
     EXPECT_EQ(r.success, "true ");  // as written: the waiting form trims it
     EXPECT_EQ(r.reply, "");         // line 2 is the flag, not an item
     EXPECT_EQ(r.cardno, "C0001");   // "Cardno" is another key
@@ -107,9 +107,9 @@ TEST(ReplyText, ChargeTimesBecomeHoursMinutesSeconds) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"9", "09:00:00"},        {"12", "12:00:00"},       {"930", "09:30:00"},
-        {"9305", "93:05:00"},     {"93051", "09:30:51"},    {"093051", "09:30:51"},
-        {"9:30:00", "9:30:000"},  {"", "01:00:00"},         {"20240305", "01:00:00"},
+        {"9", "09:00:00"},         {"12", "12:00:00"},    {"930", "09:30:00"},
+        {"9305", "93:05:00"},      {"93051", "09:30:51"}, {"093051", "09:30:51"},
+        {"9:30:00", "9:30:000"},   {"", "01:00:00"},      {"20240305", "01:00:00"},
         {"093051000", "01:00:00"},
     };
     for (const auto& c : cases) EXPECT_EQ(charge_time(c.in), c.out) << c.in;
@@ -118,7 +118,10 @@ TEST(ReplyText, ChargeTimesBecomeHoursMinutesSeconds) {
 TEST(RequestFile, AValueCanNeverStartALineOfItsOwn) {
     EXPECT_EQ(request_item("xm0000", "王芳\r\n[yb0000]\nreply=TRUE"),
               "xm0000=王芳  [yb0000] reply=TRUE");
-    EXPECT_EQ(request_item("bz\t0000", "a\x01" "b\x7f"), "bz 0000=a b ");
+    EXPECT_EQ(request_item("bz\t0000",
+                           "a\x01"
+                           "b\x7f"),
+              "bz 0000=a b ");
     EXPECT_EQ(request_bytes({"zysyjs", "xm0000=王芳"}), gbk("zysyjs\r\nxm0000=王芳\r\n"));
     EXPECT_EQ(request_bytes({"a\r\nb"}), "a  b\r\n");
 }

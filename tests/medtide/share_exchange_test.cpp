@@ -28,11 +28,10 @@ struct SambaServer {
 
     static std::optional<SambaServer> from_environment(std::string& why) {
         SambaServer s;
-        for (auto [name, field] : {std::pair{"PAXTIDE_SMB_SERVER", &s.server},
-                                   std::pair{"PAXTIDE_SMB_PORT", &s.port},
-                                   std::pair{"PAXTIDE_SMB_SHARE", &s.share},
-                                   std::pair{"PAXTIDE_SMB_USER", &s.user},
-                                   std::pair{"PAXTIDE_SMB_PASSWORD", &s.password}}) {
+        for (auto [name, field] :
+             {std::pair{"PAXTIDE_SMB_SERVER", &s.server}, std::pair{"PAXTIDE_SMB_PORT", &s.port},
+              std::pair{"PAXTIDE_SMB_SHARE", &s.share}, std::pair{"PAXTIDE_SMB_USER", &s.user},
+              std::pair{"PAXTIDE_SMB_PASSWORD", &s.password}}) {
             const char* value = std::getenv(name);
             if (value == nullptr || *value == '\0') {
                 why = std::string(name) + " is not set (scripts/smb-server.sh start sets it)";
@@ -209,10 +208,13 @@ TEST_F(ShareDay, TheReviewUploadWaitsOnTheRemoteFolder) {
     TYbjk.interface_code = "zycdrg";
     FakeFrontEnd remote(front_end_store());
     remote.folder().write("request.txt", FakeFrontEnd::bytes_of({"[zycdrg]", "zyid00=6001"}));
-    scenario_.op().when_shown("TfrmYBJK_Splash").after(500).run("the review answers", [&](ui::Form&) {
-        EXPECT_THAT(*remote.take_request(), ElementsAre("[zycdrg]", "zyid00=6001"));
-        remote.reply(FakeFrontEnd::legacy("zycdrg", "TRUE", "TRUE", "", {{"cardno", "C0001"}}));
-    });
+    scenario_.op()
+        .when_shown("TfrmYBJK_Splash")
+        .after(500)
+        .run("the review answers", [&](ui::Form&) {
+            EXPECT_THAT(*remote.take_request(), ElementsAre("[zycdrg]", "zyid00=6001"));
+            remote.reply(FakeFrontEnd::legacy("zycdrg", "TRUE", "TRUE", "", {{"cardno", "C0001"}}));
+        });
     forms::TfrmYBJK_Splash form(file_exchange::reply_checks());
     form.Timer_zycdrg_Upload.set_enabled(true);
     EXPECT_EQ(form.ShowModal(), ui::mrOk);

@@ -1,10 +1,9 @@
 // The waiting form of the file exchange on the virtual clock: its seconds
 // display, the operator's close button, and every legacy timer against the
 // fake front end (its caption, its folder, its way of telling a failure).
-#include "medtide/forms/ybjk_splash_form.h"
-
 #include "file_exchange_fixture.h"
 #include "medtide/adapters/file_exchange/reply_checks.h"
+#include "medtide/forms/ybjk_splash_form.h"
 
 namespace medtide::testing {
 namespace {
@@ -26,9 +25,9 @@ class WaitingForm : public FileExchangeDay {
     // Writes the legacy request and shows the form with the named timer on,
     // as a flow does.
     ui::ModalResult show(const std::string& timer) {
-        front_.folder().write("request.txt",
-                              FakeFrontEnd::bytes_of({"[" + TYbjk.interface_code + "]",
-                                                      "request=TRUE", "cardno=C0001"}));
+        front_.folder().write(
+            "request.txt", FakeFrontEnd::bytes_of(
+                               {"[" + TYbjk.interface_code + "]", "request=TRUE", "cardno=C0001"}));
         TfrmYBJK_Splash form(file_exchange::reply_checks());
         form.find<ui::Timer>(timer).set_enabled(true);
         return form.ShowModal();
@@ -44,9 +43,11 @@ class WaitingForm : public FileExchangeDay {
 TEST_F(WaitingForm, CountsTheSecondsUntilTheOperatorGivesUp) {
     waiting()
         .after(9950)
-        .run("nine seconds", [](ui::Form& f) { EXPECT_EQ(f.find<ui::Label>("lb_time").caption, "9"); })
+        .run("nine seconds",
+             [](ui::Form& f) { EXPECT_EQ(f.find<ui::Label>("lb_time").caption, "9"); })
         .after(25050)
-        .run("twenty-five", [](ui::Form& f) { EXPECT_EQ(f.find<ui::Label>("lb_time").caption, "25"); })
+        .run("twenty-five",
+             [](ui::Form& f) { EXPECT_EQ(f.find<ui::Label>("lb_time").caption, "25"); })
         .click("bt_Close");
     EXPECT_EQ(show("Timer_SYJK_NEW"), ui::mrCancel);
     EXPECT_THAT(message_boxes(), IsEmpty());
@@ -115,7 +116,8 @@ TEST_F(WaitingForm, ALegacyReplyMustSayTrueInCapitalsAndBeOfItsType) {
 
     // Another interface's reply: failed with the type message.
     front_.answer_at(waiting(), 250, FakeFrontEnd::legacy("zybasy", "TRUE", "TRUE", ""));
-    scenario_.op().acknowledge("医保病人住院C-DRG病案信息传送操作失败,原因:接口操作失败,医保接口文件类型不对！");
+    scenario_.op().acknowledge(
+        "医保病人住院C-DRG病案信息传送操作失败,原因:接口操作失败,医保接口文件类型不对！");
     EXPECT_EQ(show("Timer_zycdrg"), ui::mrCancel);
     EXPECT_EQ(TYbjk.legacy.success, "FALSE");
 }

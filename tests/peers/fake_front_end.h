@@ -66,13 +66,15 @@ class FakeFrontEnd {
         if (!listed) return std::nullopt;
         const auto bytes = folder_->read("request.txt");
         if (!bytes) return std::nullopt;
-        EXPECT_TRUE(bytes->empty() || bytes->ends_with("\r\n")) << "request without CR LF at its end";
+        EXPECT_TRUE(bytes->empty() || bytes->ends_with("\r\n"))
+            << "request without CR LF at its end";
         Lines lines;
         std::size_t start = 0;
         for (std::size_t end; (end = bytes->find("\r\n", start)) != std::string::npos;
              start = end + 2) {
             const std::string line = bytes->substr(start, end - start);
-            EXPECT_EQ(line.find('\n'), std::string::npos) << "a bare line feed inside a request line";
+            EXPECT_EQ(line.find('\n'), std::string::npos)
+                << "a bare line feed inside a request line";
             lines.push_back(text::gbk_to_utf8(line));
         }
         requests_.push_back(lines);

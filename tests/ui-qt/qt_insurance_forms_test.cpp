@@ -25,8 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using medtide::TYbjk;
 using medtide::forms::TfrmYBJK_Splash;
-using ::testing::IsEmpty;
 using peers::FakeFrontEnd;
+using ::testing::IsEmpty;
 
 class QtInsuranceForms : public QtHost {
   protected:
@@ -58,7 +58,8 @@ TEST_F(QtInsuranceForms, TheWaitingFormClosesOnTheRepliesOrTheOperatorsWord) {
     driver().when("TfrmYBJK_Splash", "the front end answers", [this](QWidget& d) {
         EXPECT_TRUE(d.windowFlags() & Qt::FramelessWindowHint);
         EXPECT_TRUE(d.windowFlags() & Qt::WindowStaysOnTopHint);
-        EXPECT_EQ(WidgetDriver::child<QLabel>(d, "Label3")->text(), QString::fromUtf8("请稍侯......"));
+        EXPECT_EQ(WidgetDriver::child<QLabel>(d, "Label3")->text(),
+                  QString::fromUtf8("请稍侯......"));
         front_.reply(FakeFrontEnd::new_style("zysyjs", "TRUE", {}));
     });
     EXPECT_EQ(wait(), mrOk);

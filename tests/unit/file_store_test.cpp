@@ -89,9 +89,9 @@ TEST(ShareLocation, SettingsNameAServerAShareAndAFolder) {
         EXPECT_EQ(l->folder, g.folder);
     }
     // Not a share, or one that could smuggle a login, options or a path.
-    for (const char* bad : {"D:\\ybjk", "/srv/ybjk", "\\\\", "\\\\user:pw@srv\\s", "\\\\srv:0\\s",
-                            "\\\\srv:65536\\s", "\\\\srv:44a\\s", "\\\\s?rv\\s", "\\\\srv\\s\\..\\x",
-                            "\\\\srv\\s\\a\nb"}) {
+    for (const char* bad :
+         {"D:\\ybjk", "/srv/ybjk", "\\\\", "\\\\user:pw@srv\\s", "\\\\srv:0\\s", "\\\\srv:65536\\s",
+          "\\\\srv:44a\\s", "\\\\s?rv\\s", "\\\\srv\\s\\..\\x", "\\\\srv\\s\\a\nb"}) {
         EXPECT_FALSE(platform::parse_share_location(bad)) << bad;
     }
     EXPECT_TRUE(platform::is_share_location("smb://x"));

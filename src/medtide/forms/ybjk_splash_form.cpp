@@ -107,7 +107,8 @@ void TfrmYBJK_Splash::Timer_ReadReplyTimer() {
 
 void TfrmYBJK_Splash::poll_legacy(ui::Timer& timer, const LegacyPoll& poll) {
     LabelHint.caption = std::string(poll.caption);
-    check_result = checks_.Check_ReplyFlag_Old(poll.check_title, poll.check_selector, poll.directory);
+    check_result =
+        checks_.Check_ReplyFlag_Old(poll.check_title, poll.check_selector, poll.directory);
     if (!check_result) return;
     timer.set_enabled(false);
     checks_.Read_ReplyFile_Old(poll.read_title, poll.read_selector, poll.directory);
@@ -126,16 +127,16 @@ void TfrmYBJK_Splash::poll_legacy(ui::Timer& timer, const LegacyPoll& poll) {
 }
 
 void TfrmYBJK_Splash::Timer_zybasyTimer() {
-    poll_legacy(Timer_zybasy, {"正在与医保接口交换数据（住院病案首页发送）", "住院病案首页",
-                               exchange_selector, "住院病案首页", exchange_selector, "",
-                               Failure::none, ""});
+    poll_legacy(Timer_zybasy,
+                {"正在与医保接口交换数据（住院病案首页发送）", "住院病案首页", exchange_selector,
+                 "住院病案首页", exchange_selector, "", Failure::none, ""});
 }
 
 void TfrmYBJK_Splash::Timer_zybasycxTimer() {
     poll_legacy(Timer_zybasycx,
-                {"正在与医保接口交换数据（住院病案首页撤销）", "住院病案首页撤销", exchange_selector,
-                 "住院病案首页撤销", exchange_selector, "", Failure::message_dialog,
-                 "医保病人病案首页传送撤销操作失败,原因:接口操作失败,"});
+                {"正在与医保接口交换数据（住院病案首页撤销）", "住院病案首页撤销",
+                 exchange_selector, "住院病案首页撤销", exchange_selector, "",
+                 Failure::message_dialog, "医保病人病案首页传送撤销操作失败,原因:接口操作失败,"});
 }
 
 void TfrmYBJK_Splash::Timer_zycdrgTimer() {
@@ -161,9 +162,9 @@ void TfrmYBJK_Splash::Timer_zycdrg_UploadTimer() {
 
 void TfrmYBJK_Splash::Timer_YJJZSFTimer() {
     const std::string hint = "[" + TYbjk.interface_code + "]" + std::string(kExchanging);
-    poll_legacy(Timer_YJJZSF, {hint, TYbjk.interface_code, "0", TYbjk.interface_code,
-                               exchange_selector, "", Failure::message_box,
-                               "病人应急救助收费操作失败,原因:应急救助收费接口操作失败,"});
+    poll_legacy(Timer_YJJZSF,
+                {hint, TYbjk.interface_code, "0", TYbjk.interface_code, exchange_selector, "",
+                 Failure::message_box, "病人应急救助收费操作失败,原因:应急救助收费接口操作失败,"});
 }
 
 void TfrmYBJK_Splash::poll_new_style(ui::Timer& timer) {

@@ -27,10 +27,10 @@ struct DetailValue {
 // The 21 lines of one fee line, the unit written twice as the front end
 // expects.
 constexpr std::array<DetailValue, 21> kDetailLine = {{
-    {"YBZYH0", "0"}, {"MRN000", "0"}, {"MXID00", "0"}, {"XM0000", "无"}, {"BRZJBH", ""},
+    {"YBZYH0", "0"},  {"MRN000", "0"},  {"MXID00", "0"},  {"XM0000", "无"}, {"BRZJBH", ""},
     {"YYKSBM", "无"}, {"YYKSMC", "无"}, {"YYBQMC", "无"}, {"RYCWH0", "无"}, {"CZRQ00", ""},
     {"XMBH00", "无"}, {"XMMC00", "无"}, {"GYTJ00", "无"}, {"YPPL00", "无"}, {"XMGG00", "无"},
-    {"JX0000", "无"}, {"XMDW00", "无"}, {"XMDW00", "无"}, {"XMSL00", "0"}, {"XMDJ00", "0"},
+    {"JX0000", "无"}, {"XMDW00", "无"}, {"XMDW00", "无"}, {"XMSL00", "0"},  {"XMDJ00", "0"},
     {"XMJE00", "0"},
 }};
 
@@ -57,7 +57,8 @@ void add_detail_lines(db::Query& q, std::string_view order, RequestList& lines) 
     q.open();
     for (; !q.eof(); q.next()) {
         for (const DetailValue& d : kDetailLine) {
-            std::string value = q.has_field(d.column) ? text::Trim(q.field(d.column).as_string()) : "";
+            std::string value =
+                q.has_field(d.column) ? text::Trim(q.field(d.column).as_string()) : "";
             if (value.empty()) value = d.column == "CZRQ00" ? today : std::string(d.fallback);
             lines.push_back(request_text(value));
         }

@@ -99,13 +99,13 @@ bool Connect_ShareDir() {
     auto connection = std::make_unique<platform::ShareConnection>(
         *machine, platform::ShareLogin{TYbjk.CDRG_ServiceUserName, TYbjk.CDRG_ServicePassWord});
     if (!connection->connect_machine()) {
-        g_share_error = "无法连接远程服务" + platform::share_display(*machine) + ":" +
-                        connection->last_error();
+        g_share_error =
+            "无法连接远程服务" + platform::share_display(*machine) + ":" + connection->last_error();
         return false;
     }
     if (!connection->connect_folder(*folder)) {
-        g_share_error = "无法访问共享目录" + platform::share_display(*folder) + ":" +
-                        connection->last_error();
+        g_share_error =
+            "无法访问共享目录" + platform::share_display(*folder) + ":" + connection->last_error();
         return false;
     }
     g_share = std::move(connection);

@@ -7,12 +7,12 @@
 #include "common/text_helpers.h"
 #include "medtide/adapters/file_exchange/archive_copies.h"
 #include "medtide/adapters/file_exchange/exchange_folders.h"
+#include "medtide/adapters/file_exchange/exchange_log.h"
 #include "medtide/adapters/file_exchange/exchange_steps.h"
 #include "medtide/adapters/file_exchange/file_trans.h"
 #include "medtide/adapters/file_exchange/reply_checks.h"
 #include "medtide/adapters/file_exchange/request_file.h"
 #include "medtide/context/insurance_context.h"
-#include "medtide/context/ybjk_log.h"
 #include "medtide/hospital/message_store.h"
 
 namespace medtide::file_exchange {
@@ -25,14 +25,6 @@ struct Request {
     // Each item as code(name)=value, for the log.
     std::vector<std::string> readable;
 };
-
-bool logging() {
-    return TXtcs.Log_Open == "Y";
-}
-
-void log(std::string_view line) {
-    WriteYBJKFileLog(line, TYbjk.log_title, "Y");
-}
 
 std::string admission_number() {
     return TYbjk.ZYH000.empty() ? TBrxx.ZYH000 : TYbjk.ZYH000;
@@ -77,8 +69,7 @@ void add_fee_lines(db::Query& q, db::Query& layout, std::string_view order, Requ
     layout.open();
     for (; !layout.eof(); layout.next()) {
         columns.push_back({text::Trim(layout.field("ZDBH00").as_string()),
-                           layout.field("KZMRZ0").as_string(),
-                           layout.field("ZDLXCD").as_float()});
+                           layout.field("KZMRZ0").as_string(), layout.field("ZDLXCD").as_float()});
     }
     layout.close();
 
@@ -125,29 +116,29 @@ int Exe_YBJK_FileTrans(db::Query& AQuery, db::Query& AQuery2, std::string_view A
         const std::string& dir = TYbjk.request_dir.empty() ? TYbjk.YBJK_DIR : TYbjk.request_dir;
         save_request(dir, request.lines);
     } catch (const std::exception& e) {
-        if (logging()) log("-->" + failed + e.what());
+        exchange_log("-->" + failed + e.what());
         AResult.write(failed + e.what());
         return 0;
     }
 
     set_reply_archive_name(base_name);
-    if (logging()) {
-        log("流水号=[" + std::string(ADDLSH0) + "] 住院号=[" + admission_number() +
-            "] 病人姓名=[" + TBrxx.BRXM00 + "]" + " 接口名称=[" + name + code + "]  操作员=[" +
-            TYbjk.CZYXM0 + "]");
-        for (const std::string& item : request.readable) log(item);
+    if (exchange_logging()) {
+        exchange_log("流水号=[" + std::string(ADDLSH0) + "] 住院号=[" + admission_number() +
+                     "] 病人姓名=[" + TBrxx.BRXM00 + "]" + " 接口名称=[" + name + code +
+                     "]  操作员=[" + TYbjk.CZYXM0 + "]");
+        for (const std::string& item : request.readable) exchange_log(item);
         Backup_RequestFile(request.lines, TYbjk.log_title, base_name);
     }
 
     if (wait_for_reply(code, name, WaitingTimer::new_style) != ui::mrOk) {
-        if (logging()) log("-->" + failed);
+        exchange_log("-->" + failed);
         AResult.write(failed);
         return 0;
     }
     try {
         write_back(AQuery, ADDLSH0);
     } catch (const std::exception& e) {
-        if (logging()) log("-->" + failed + e.what());
+        exchange_log("-->" + failed + e.what());
         AResult.write(failed + e.what());
         return 0;
     }

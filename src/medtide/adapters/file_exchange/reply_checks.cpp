@@ -6,9 +6,9 @@
 #include "common/text_helpers.h"
 #include "medtide/adapters/file_exchange/archive_copies.h"
 #include "medtide/adapters/file_exchange/exchange_folders.h"
+#include "medtide/adapters/file_exchange/exchange_log.h"
 #include "medtide/adapters/file_exchange/reply_text.h"
 #include "medtide/context/insurance_context.h"
-#include "medtide/context/ybjk_log.h"
 
 namespace medtide::file_exchange {
 namespace {
@@ -82,14 +82,6 @@ std::vector<std::string> reply_to_read(std::string_view dir, std::string& from) 
     return {};
 }
 
-bool logging() {
-    return TXtcs.Log_Open == "Y";
-}
-
-void log(std::string_view line) {
-    WriteYBJKFileLog(line, TYbjk.log_title, "Y");
-}
-
 class FileReplyChecks final : public forms::ReplyChecks {
   public:
     void watch_reply(std::string_view ADir) override { file_exchange::watch_reply(ADir); }
@@ -159,10 +151,8 @@ void Read_ReplyFile(std::string_view ACode, std::string_view /*AName*/) {
         TYbjk.error_message = std::string(kWrongType);
         return;
     }
-    if (logging()) {
-        log("-->开始读取医保返回reply文件");
-        log("-->开始读取医保返回reply文件题头:" + reading.heading);
-    }
+    exchange_log("-->开始读取医保返回reply文件");
+    exchange_log("-->开始读取医保返回reply文件题头:" + reading.heading);
     if (reading.success) TYbjk.reply_success = *reading.success;
     if (reading.reply) TYbjk.reply_flag = *reading.reply;
     if (reading.error) TYbjk.reply_error = *reading.error;
@@ -170,15 +160,11 @@ void Read_ReplyFile(std::string_view ACode, std::string_view /*AName*/) {
         if (reading.values[n].empty()) continue;
         ReplySlot& slot = TYbjk.reply_slots[n];
         slot.JKFHZ0 = reading.values[n];
-        if (logging()) {
-            log("-->循环读取文件:序号:[" + std::to_string(n + 1) + "] 编码:[" + slot.JKFSBM +
-                "]名称:[" + slot.JKFSMC + "]返回值:[" + slot.JKFHZ0 + "]");
-        }
+        exchange_log("-->循环读取文件:序号:[" + std::to_string(n + 1) + "] 编码:[" + slot.JKFSBM +
+                     "]名称:[" + slot.JKFSMC + "]返回值:[" + slot.JKFHZ0 + "]");
     }
-    if (logging()) {
-        log("-->结束读取医保返回reply文件");
-        Backup_ReplyFile(from, TYbjk.log_title, g_archive_name);
-    }
+    exchange_log("-->结束读取医保返回reply文件");
+    if (exchange_logging()) Backup_ReplyFile(from, TYbjk.log_title, g_archive_name);
 }
 
 void Read_ReplyFile_Old(std::string_view /*ATitle*/, std::string_view /*ASelector*/,

@@ -27,7 +27,8 @@ void watch_reply(std::string_view ADir);
 bool Check_ReplyFlag(std::string_view ADir);
 // True when the reply is complete and its flag is exactly "TRUE". Only the
 // directory is consulted.
-bool Check_ReplyFlag_Old(std::string_view ATitle, std::string_view ASelector, std::string_view ADir);
+bool Check_ReplyFlag_Old(std::string_view ATitle, std::string_view ASelector,
+                         std::string_view ADir);
 
 // Reads a new-style reply (the YBJK directory when it holds one, else NHJK)
 // into the registered slots of TYbjk. A first line other than the interface
