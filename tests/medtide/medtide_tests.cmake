@@ -69,4 +69,8 @@ target_include_directories(medtide_share_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
 target_link_libraries(medtide_share_tests PRIVATE medtide_core refhis_insurance refhis
                       GTest::gmock GTest::gtest_main pax_warnings)
 gtest_discover_tests(medtide_share_tests DISCOVERY_MODE PRE_TEST
-                     PROPERTIES LABELS smb SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+                     PROPERTIES LABELS smb SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+                     # Samba's libraries have no frame pointers: the leak
+                     # checker needs the slow unwinder to see whose a leak is.
+                     ENVIRONMENT
+                     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-samba.supp:print_suppressions=0:fast_unwind_on_malloc=0")

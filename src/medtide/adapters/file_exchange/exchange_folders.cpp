@@ -1,6 +1,7 @@
 #include "medtide/adapters/file_exchange/exchange_folders.h"
 
 #include <cctype>
+#include <vector>
 
 #include "medtide/context/insurance_context.h"
 #include "platform/host_folder.h"
@@ -15,6 +16,10 @@ namespace {
 // by Disconnect_ShareDir.
 std::unique_ptr<platform::ShareConnection> g_share;
 std::string g_share_error;
+// Shares reached without the flow's login, one connection per machine while
+// an exchange polls them (a new connection every 100 ms would cost a login
+// each time); dropped with the flow's connection and after each exchange.
+std::vector<std::unique_ptr<platform::ShareConnection>> g_unconnected;
 
 std::string login_ini(std::string_view section, std::string_view key) {
     return platform::ini_read(platform::host_path("Login.ini"), section, key, "");
@@ -59,7 +64,17 @@ std::unique_ptr<platform::FileStore> exchange_folder(std::string_view directory)
     }
     // A share the flow did not connect: the session of no particular user,
     // as far as the machine allows one.
-    return platform::open_share_folder(*location, {});
+    for (const auto& connection : g_unconnected) {
+        if (same_machine(connection->machine(), *location)) return connection->folder(*location);
+    }
+    g_unconnected.push_back(std::make_unique<platform::ShareConnection>(*location,
+                                                                        platform::ShareLogin{}));
+    return g_unconnected.back()->folder(*location);
+}
+
+void drop_unconnected_shares() {
+    for (const auto& connection : g_unconnected) connection->close();
+    g_unconnected.clear();
 }
 
 void clear_exchange_files(std::string_view directory) {
@@ -113,6 +128,7 @@ bool Connect_ShareDir() {
 }
 
 void Disconnect_ShareDir() {
+    drop_unconnected_shares();
     if (!g_share) return;
     g_share->close();
     g_share.reset();

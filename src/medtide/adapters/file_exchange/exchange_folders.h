@@ -21,10 +21,15 @@ inline constexpr std::string_view kReplyFile = "reply.txt";
 void read_login_ini();
 
 // The folder at a directory setting: a share location through the flow's
-// share connection when it is to the same machine (otherwise without a
-// login), anything else a local folder. Throws platform::FileStoreError for
-// an empty setting or a share location that cannot be one.
+// share connection when it is to the same machine (otherwise through a
+// connection without a login, kept until drop_unconnected_shares), anything
+// else a local folder. Throws platform::FileStoreError for an empty setting
+// or a share location that cannot be one.
 std::unique_ptr<platform::FileStore> exchange_folder(std::string_view directory);
+
+// Ends the connections to shares the flow did not connect itself (see
+// exchange_folder); the next use opens a new one.
+void drop_unconnected_shares();
 
 // Deletes reply.txt and request.txt from the folder; errors are ignored.
 void clear_exchange_files(std::string_view directory);
@@ -40,7 +45,8 @@ std::string Get_YBJK_Dir();
 // both connections stand. The connection is the flow's until
 // Disconnect_ShareDir; the password goes to the share client and nowhere else.
 bool Connect_ShareDir();
-// Ends the flow's share connection, when there is one; never fails.
+// Ends the flow's share connection, when there is one, and every connection
+// without a login; never fails.
 void Disconnect_ShareDir();
 // Why the last Connect_ShareDir failed (no password in it).
 const std::string& share_error();

@@ -44,6 +44,10 @@ void save_request(std::string_view directory, const RequestList& lines) {
 
 ui::ModalResult wait_for_reply(std::string_view AInterfaceCode, std::string_view ADisplayName,
                                WaitingTimer ATimer) {
+    // Shares polled without a login are not kept past the wait.
+    struct DropShares {
+        ~DropShares() { drop_unconnected_shares(); }
+    } drop_shares;
     forms::TfrmYBJK_Splash form(reply_checks());
     form.interface_code = std::string(AInterfaceCode);
     form.display_name = std::string(ADisplayName);
