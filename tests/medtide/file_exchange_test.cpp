@@ -87,8 +87,11 @@ TEST_F(MaternityExchange, HowTheExchangeEnds) {
         std::string message;
         std::string stored_id;
         std::string stored_flag;
+        std::int64_t answer_at = 250;
     } cases[] = {
         {"flag in lower case", settled_reply("true"), 1, "", "J0001", "true"},
+        // No time limit: a front end that takes its time is waited for.
+        {"answered after ten minutes", settled_reply(), 1, "", "J0001", "TRUE", 600000},
         {"reply to another interface",
          FakeFrontEnd::new_style("zysydj", "TRUE", {{"jsid00", "J0001"}}), 0,
          "医保接口请求和返回文件类型不一致!", "", "FALSE"},
@@ -100,7 +103,7 @@ TEST_F(MaternityExchange, HowTheExchangeEnds) {
         SCOPED_TRACE(c.what);
         exec("update ZY_YBFSZX set JKFHZ0=NULL where JKFSBM<>'bz0000'");
         auto& scene = waiting();
-        if (c.reply) front_.answer_at(scene, 250, *c.reply);
+        if (c.reply) front_.answer_at(scene, c.answer_at, *c.reply);
         if (c.result == 0 && c.stored_flag.empty()) scene.after(30000).click("bt_Close");
         EXPECT_EQ(exchange(), c.result);
         EXPECT_EQ(result_.text(), c.message);

@@ -103,10 +103,6 @@ class FileReplyChecks final : public forms::ReplyChecks {
 
 }  // namespace
 
-std::string reply_directory(std::string_view ADir) {
-    return place_of(ADir).directory;
-}
-
 void watch_reply(std::string_view ADir) {
     g_seen.reset();
     try {

@@ -15,9 +15,9 @@
 
 namespace medtide::file_exchange {
 
-// Where a check looks: ADir when not empty; else the YBJK directory when
-// reply.txt is there, else the NHJK directory.
-std::string reply_directory(std::string_view ADir);
+// Every check and reader looks at reply.txt in ADir when it is not empty;
+// else in the YBJK directory when the file is there, else in the NHJK
+// directory.
 
 // Notes the state of the reply a check on ADir would look at.
 void watch_reply(std::string_view ADir);
