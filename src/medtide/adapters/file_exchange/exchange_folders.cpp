@@ -67,8 +67,8 @@ std::unique_ptr<platform::FileStore> exchange_folder(std::string_view directory)
     for (const auto& connection : g_unconnected) {
         if (same_machine(connection->machine(), *location)) return connection->folder(*location);
     }
-    g_unconnected.push_back(std::make_unique<platform::ShareConnection>(*location,
-                                                                        platform::ShareLogin{}));
+    g_unconnected.push_back(
+        std::make_unique<platform::ShareConnection>(*location, platform::ShareLogin{}));
     return g_unconnected.back()->folder(*location);
 }
 
