@@ -208,6 +208,33 @@ def main():
                                    zip(["QRUrl", "respMsg", "msg", "RespCode"], WRISTBAND)])
     write("fuzz_ecard_reply", [r.encode() for r in ECARD])
 
+    # The insurance file exchange: replies as the front ends write them, and
+    # the folder settings of Login.ini.
+    crlf = "\r\n".join
+    write("fuzz_exchange_reply",
+          [front(code) + b"".join(front(c) for c in codes) + gbk(crlf(lines)) +
+           number(len(codes), 0, 6) for code, codes, lines in EXCHANGE_REPLIES])
+    write("fuzz_share_location", [front(name) + text.encode() for name, text in SHARE_LOCATIONS])
+
+
+EXCHANGE_REPLIES = [
+    ("zysyjs", ["jsid00", "TCZF00", "reply"],
+     ["zysyjs", "reply=TRUE", "success=TRUE", "error=", "JSID00=J0001", "tczf00 = 800.5",
+      "bz0000=a=b", "no equals sign", ""]),
+    ("[rqdsc]", ["scid00"], ["[rqdsc]", "reply=true", "scid00=S1"]),
+    ("zycdrg", [],
+     ["[zycdrg]", "reply=TRUE", "success=FALSE", "error=卡号不存在", "xming0=王?芳",
+      "sfsj00=930", "zhzfe0=12.5", "GSJJZF=3", "aab034_mc=福州"]),
+    ("zybasy", ["cardno"], ["[zycdrg]", "reply=TRUE", "cardno=C1"]),
+]
+SHARE_LOCATIONS = [
+    ("reply.txt", "\\\\10.0.0.5\\cdrg\\exchange"),
+    ("请求.txt", "smb://front-end:4450/交换/目录"),
+    ("..", "//his-srv/ybjk/"),
+    ("a/b", "\\\\user:pw@srv\\s"),
+    ("x", "D:\\ybjk"),
+]
+
 
 if __name__ == "__main__":
     main()

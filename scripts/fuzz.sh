@@ -42,6 +42,9 @@ targets=(
   fuzz_rb_reply
   fuzz_wristband_reply
   fuzz_ecard_reply
+  # The insurance file exchange: reply.txt and the folder settings.
+  fuzz_exchange_reply
+  fuzz_share_location
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

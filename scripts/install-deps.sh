@@ -21,6 +21,9 @@ packages=(
   unixodbc-dev odbc-postgresql libsqliteodbc
   # MD5 and DES of the signed channels (src/common/md5_digest, des_cipher).
   nettle-dev
+  # Exchange folders on a network share (libsmbclient), and the private
+  # Samba server their tests run against (scripts/smb-server.sh).
+  libsmbclient-dev samba
 )
 
 as_root() {

@@ -9,7 +9,9 @@ endif()
 
 add_executable(common_tests
   ${CMAKE_CURRENT_LIST_DIR}/text_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/platform_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/platform_test.cpp
+  # Exchange folders: local ones and share locations.
+  ${CMAKE_CURRENT_LIST_DIR}/file_store_test.cpp)
 target_compile_definitions(common_tests PRIVATE
   COMMON_TEST_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data")
 target_link_libraries(common_tests PRIVATE

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/bounded_text.h"
+#include "medtide/context/exchange_reply.h"
 
 namespace medtide {
 
@@ -189,6 +190,16 @@ struct YbjkInfo {
     Text log_line;
     Text log_title;
     Text request_dir;
+
+    // The reply of the last file exchange: its success text, reply flag and
+    // error text (the combined error message is error_message above), the
+    // slots of the returned items (reply_slots[n - 1] is slot n; slot_count of
+    // them registered, never beyond slot_limit) and the legacy fields.
+    Text reply_success, reply_flag, reply_error;
+    int slot_limit = kReplySlotCount;
+    int slot_count = 0;
+    std::array<ReplySlot, kReplySlotCount> reply_slots;
+    LegacyReply legacy;
 };
 
 // The local settlement of the YB vendor flow: the pending settlements the
