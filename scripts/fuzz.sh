@@ -30,6 +30,12 @@ targets=(
   fuzz_btpay_reply
   fuzz_ahlean_reply
   fuzz_ahunion_reply
+  # the prepaid platforms' statements and the host's INI files
+  fuzz_preamt_reply
+  fuzz_mst_outputs
+  fuzz_statement_line
+  fuzz_statement_file
+  fuzz_ini_file
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1
