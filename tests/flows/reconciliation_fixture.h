@@ -29,7 +29,10 @@ class ReconciliationDay : public PaymentDay {
   protected:
     void SetUp() override {
         PaymentDay::SetUp();
-        // The hospital's credentials at the platforms.
+        credentials();
+    }
+    // The hospital's credentials at the platforms.
+    void credentials() {
         prepaid("DzUrl", "https://dz.example/bill");
         prepaid("DzPort", "8443");
         prepaid("token", "TK-SECRET");
