@@ -3,14 +3,14 @@
 // inserted through hisdb with one prepared statement in one transaction. The
 // export's time includes the hospital's matching procedure, which is timed
 // apart on the same rows, so that the export's own work can be set against
-// the floor. A last benchmark reports the process's peak memory while the
-// export stores the statement.
+// the floor. A last benchmark reports the peak of the heap while the export
+// stores the statement.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -21,6 +21,7 @@
 #include "common/gbk.h"
 #include "db/query.h"
 #include "fake_vendor.h"
+#include "heap_counter.h"
 #include "paxtide/hospital/statement_line.h"
 
 namespace bench {
@@ -46,18 +47,39 @@ double hospital_amount(int i) {
 // The client's reply, GBK, with the statement in reserve1.
 std::string client_reply() {
     std::string lines;
-    for (int i = 0; i < kLines; ++i) lines += statement_line(i) + "\\n";
-    for (std::size_t p = lines.find('\t'); p != std::string::npos; p = lines.find('\t', p)) {
-        lines.replace(p, 1, "\\t");
+    for (int i = 0; i < kLines; ++i) {
+        for (const char c : statement_line(i)) {
+            if (c == '\t') {
+                lines += "\\t";
+            } else {
+                lines += c;
+            }
+        }
+        lines += "\\n";
     }
     return text::utf8_to_gbk(R"({"errorcode":"00","message":"下载成功","reserve1":")" + lines +
                              R"(","entity":"{\"fileTotal\":\")" + std::to_string(kLines) +
                              R"(\"}"})");
 }
 
-double elapsed_ms(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
-        .count();
+// Wall and thread CPU time of one piece of work, in milliseconds.
+struct Spent {
+    double wall = 0;
+    double cpu = 0;
+};
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+template <class Work>
+Spent measure(Work&& work) {
+    const auto wall = std::chrono::steady_clock::now();
+    const double cpu = thread_cpu_ms();
+    work();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall)
+                .count(),
+            thread_cpu_ms() - cpu};
 }
 
 void check(hisdb* db, int status) {
@@ -125,6 +147,8 @@ class StatementDay {
 
     Host& host() { return host_; }
     std::size_t reply_bytes() const { return reply_.size(); }
+    // The reply of the next call, made now (the fake keeps the queued copy).
+    void queue_reply() { client_->reply("PreAmtTrans", reply_, 0); }
 
     // The export, which must reconcile.
     void reconcile() {
@@ -240,93 +264,103 @@ void paired(benchmark::State& state, Backend backend) {
         state.SkipWithError(e.what());
         return;
     }
-    double export_ms = 0, floor_ms = 0, matching_ms = 0;
+    Spent exported, floor, matching;
     try {
         for (auto _ : state) {
-            auto t = std::chrono::steady_clock::now();
-            day->reconcile();
-            const double a = elapsed_ms(t);
+            const Spent a = measure([&] { day->reconcile(); });
             day->clear();
-            t = std::chrono::steady_clock::now();
-            day->insert_rows();
-            const double b = elapsed_ms(t);
+            const Spent b = measure([&] { day->insert_rows(); });
             day->add_header();
-            t = std::chrono::steady_clock::now();
-            day->match();
-            const double c = elapsed_ms(t);
+            const Spent c = measure([&] { day->match(); });
             day->clear();
-            export_ms += a;
-            floor_ms += b;
-            matching_ms += c;
-            state.SetIterationTime(a / 1e3);
+            exported.wall += a.wall;
+            exported.cpu += a.cpu;
+            floor.wall += b.wall;
+            floor.cpu += b.cpu;
+            matching.wall += c.wall;
+            matching.cpu += c.cpu;
+            state.SetIterationTime(a.wall / 1e3);
         }
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
     }
     const auto n = static_cast<double>(state.iterations());
-    state.counters["export_ms"] = export_ms / n;
-    state.counters["matching_ms"] = matching_ms / n;
-    state.counters["export_less_matching_ms"] = (export_ms - matching_ms) / n;
-    state.counters["floor_ms"] = floor_ms / n;
-    state.counters["of_floor_pct"] = 100 * (export_ms - matching_ms) / floor_ms;
+    state.counters["export_ms"] = exported.wall / n;
+    state.counters["matching_ms"] = matching.wall / n;
+    state.counters["export_less_matching_ms"] = (exported.wall - matching.wall) / n;
+    state.counters["floor_ms"] = floor.wall / n;
+    state.counters["of_floor_pct"] = 100 * (exported.wall - matching.wall) / floor.wall;
+    state.counters["of_floor_cpu_pct"] = 100 * (exported.cpu - matching.cpu) / floor.cpu;
+    state.counters["matching_cpu_ms"] = matching.cpu / n;
     state.counters["lines"] = kLines;
 }
 
-// Resident memory of the process, in kB: the current figure and the peak
-// since the last reset.
-long status_kb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-    }
-    return -1;
-}
-bool reset_peak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return static_cast<bool>(clear);
+// The C++ heap's peak while the export downloads and stores the statement,
+// above what was live before the call. The client hands over a reply queued
+// before the call (the fake moves it out, so the call allocates nothing of
+// the client's), and the hospital's matching is left out: on SQLite the
+// reference procedure runs inside this process and loads the journal and the
+// lines into memory of its own, which is the database's, not the library's.
+// The client's 16 MiB output area is allocated by the library with calloc,
+// off the C++ heap, and is reported as it stands.
+std::size_t g_stored_peak = 0;
+int matching_left_out(hisdb*, hisdb_params* params, void*) {
+    g_stored_peak = heap::peak();
+    hisdb_params_set_double(params, "PZXZT00", HISDB_OUT, 1);
+    hisdb_params_set_text(params, "PERRMSG", HISDB_OUT, "");
+    return HISDB_OK;
 }
 
 void peak_memory(benchmark::State& state) {
     std::unique_ptr<StatementDay> day;
     try {
         day = std::make_unique<StatementDay>(Backend::sqlite);
+        check(day->host().db(), hisdb_register_procedure(day->host().db(), "SP_SF_TESSEL_DZ",
+                                                         matching_left_out, nullptr));
+        day->queue_reply();
         day->reconcile();  // a first run loads what every run needs
         day->clear();
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
     }
-    long before = 0, peak = 0, after = 0;
-    for (auto _ : state) {
-        if (!reset_peak()) {
-            state.SkipWithError("cannot reset the peak (/proc/self/clear_refs)");
-            return;
+    std::size_t stored = 0;
+    std::size_t whole = 0;
+    try {
+        for (auto _ : state) {
+            state.PauseTiming();
+            day->queue_reply();
+            state.ResumeTiming();
+            const std::size_t before = heap::live();
+            heap::reset_peak();
+            day->reconcile();
+            stored = g_stored_peak - before;
+            whole = heap::peak() - before;
+            state.PauseTiming();
+            day->clear();
+            state.ResumeTiming();
         }
-        before = status_kb("VmRSS:");
-        day->reconcile();
-        peak = status_kb("VmHWM:");
-        after = status_kb("VmRSS:");
-        state.PauseTiming();
-        day->clear();
-        state.ResumeTiming();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
     }
-    state.counters["rss_before_MB"] = static_cast<double>(before) / 1024;
-    state.counters["peak_growth_MB"] = static_cast<double>(peak - before) / 1024;
-    state.counters["kept_growth_MB"] = static_cast<double>(after - before) / 1024;
-    state.counters["reply_MB"] = static_cast<double>(day->reply_bytes()) / (1024 * 1024);
+    constexpr double kMiB = 1024.0 * 1024.0;
+    state.counters["heap_peak_to_stored_MB"] = static_cast<double>(stored) / kMiB;
+    state.counters["heap_peak_whole_call_MB"] = static_cast<double>(whole) / kMiB;
+    state.counters["reply_MB"] = static_cast<double>(day->reply_bytes()) / kMiB;
+    state.counters["output_area_MB"] = 16;
 }
 
 }  // namespace
 
 void register_statement_benchmarks() {
-    benchmark::RegisterBenchmark("BM_Tessel_JYMXDZ/100000_lines/sqlite/paired",
+    benchmark::RegisterBenchmark("BM_Tessel_JYMXDZ/100000_lines/sqlite/export_floor_matching",
                                  [](benchmark::State& s) { paired(s, Backend::sqlite); })
         ->UseManualTime()
         ->Iterations(2)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_Tessel_JYMXDZ/100000_lines/postgresql/paired",
+    benchmark::RegisterBenchmark("BM_Tessel_JYMXDZ/100000_lines/postgresql/export_floor_matching",
                                  [](benchmark::State& s) {
                                      if (const std::string why = postgres_unavailable();
                                          !why.empty()) {
