@@ -6,7 +6,6 @@
 // the floor. A last benchmark reports the peak of the heap while the export
 // stores the statement.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include "db/query.h"
 #include "fake_vendor.h"
 #include "heap_counter.h"
+#include "spent_time.h"
 #include "paxtide/hospital/statement_line.h"
 
 namespace bench {
@@ -62,25 +62,6 @@ std::string client_reply() {
                              R"(\"}"})");
 }
 
-// Wall and thread CPU time of one piece of work, in milliseconds.
-struct Spent {
-    double wall = 0;
-    double cpu = 0;
-};
-double thread_cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-template <class Work>
-Spent measure(Work&& work) {
-    const auto wall = std::chrono::steady_clock::now();
-    const double cpu = thread_cpu_ms();
-    work();
-    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall)
-                .count(),
-            thread_cpu_ms() - cpu};
-}
 
 void check(hisdb* db, int status) {
     if (status != HISDB_OK) throw std::runtime_error(hisdb_errmsg(db));
@@ -279,20 +260,20 @@ void paired(benchmark::State& state, Backend backend) {
             floor.cpu += b.cpu;
             matching.wall += c.wall;
             matching.cpu += c.cpu;
-            state.SetIterationTime(a.wall / 1e3);
+            state.SetIterationTime(a.wall / 1e6);
         }
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
     }
     const auto n = static_cast<double>(state.iterations());
-    state.counters["export_ms"] = exported.wall / n;
-    state.counters["matching_ms"] = matching.wall / n;
-    state.counters["export_less_matching_ms"] = (exported.wall - matching.wall) / n;
-    state.counters["floor_ms"] = floor.wall / n;
+    state.counters["export_ms"] = exported.wall / n / 1e3;
+    state.counters["matching_ms"] = matching.wall / n / 1e3;
+    state.counters["export_less_matching_ms"] = (exported.wall - matching.wall) / n / 1e3;
+    state.counters["floor_ms"] = floor.wall / n / 1e3;
     state.counters["of_floor_pct"] = 100 * (exported.wall - matching.wall) / floor.wall;
     state.counters["of_floor_cpu_pct"] = 100 * (exported.cpu - matching.cpu) / floor.cpu;
-    state.counters["matching_cpu_ms"] = matching.cpu / n;
+    state.counters["matching_cpu_ms"] = matching.cpu / n / 1e3;
     state.counters["lines"] = kLines;
 }
 

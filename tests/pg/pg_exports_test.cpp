@@ -11,6 +11,18 @@
 
 namespace {
 
+// Replaces the day's in-memory SQLite database by a fresh PostgreSQL
+// reference HIS; skips the test when there is no server.
+void use_postgresql(hisdb*& db, std::unique_ptr<pg_testing::ScratchDatabase>& database) {
+    std::string why_not;
+    database = pg_testing::reference_database(why_not);
+    if (!database) GTEST_SKIP() << why_not;
+    hisdb_close(db);
+    db = pg_testing::open(*database);
+    ASSERT_NE(db, nullptr);
+    ASSERT_STREQ(hisdb_backend(db), "postgresql");
+}
+
 // The cashier's day of the flow tests, on a fresh PostgreSQL reference HIS
 // instead of the in-memory SQLite one.
 class PgPaymentDay : public flows::PlatformClientDay {
@@ -18,13 +30,7 @@ protected:
     void SetUp() override {
         flows::PlatformClientDay::SetUp();
         if (HasFatalFailure()) return;
-        std::string why_not;
-        database_ = pg_testing::reference_database(why_not);
-        if (!database_) GTEST_SKIP() << why_not;
-        hisdb_close(db_);
-        db_ = pg_testing::open(*database_);
-        ASSERT_NE(db_, nullptr);
-        ASSERT_STREQ(hisdb_backend(db_), "postgresql");
+        use_postgresql(db_, database_);
     }
     void TearDown() override {
         flows::PlatformClientDay::TearDown();
@@ -234,12 +240,8 @@ protected:
     void SetUp() override {
         flows::PaymentDay::SetUp();
         if (HasFatalFailure()) return;
-        std::string why_not;
-        database_ = pg_testing::reference_database(why_not);
-        if (!database_) GTEST_SKIP() << why_not;
-        hisdb_close(db_);
-        db_ = pg_testing::open(*database_);
-        ASSERT_NE(db_, nullptr);
+        use_postgresql(db_, database_);
+        if (IsSkipped() || HasFatalFailure()) return;
         credentials();
     }
     void TearDown() override {

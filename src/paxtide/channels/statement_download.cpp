@@ -1,5 +1,6 @@
 #include "paxtide/channels/statement_download.h"
 
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -21,6 +22,14 @@ bool present(const std::string& path) {
 }
 
 }  // namespace
+
+void FreeClientArea::operator()(char* area) const {
+    std::free(area);
+}
+
+ClientArea client_area(std::size_t bytes) {
+    return ClientArea(static_cast<char*>(std::calloc(bytes, 1)));
+}
 
 std::string statement_folder(std::string_view title) {
     const std::string folder = platform::host_folder() + std::string(title) + "/";

@@ -17,6 +17,14 @@
 
 namespace paxtide {
 
+// A client's output area, zero-filled (what the client does not write costs
+// no memory), released with the call; empty when it cannot be had.
+struct FreeClientArea {
+    void operator()(char* area) const;
+};
+using ClientArea = std::unique_ptr<char, FreeClientArea>;
+ClientArea client_area(std::size_t bytes);
+
 // The folder the statement files of a log title are kept in: the host
 // program's folder, the title and '/'; made when missing.
 std::string statement_folder(std::string_view title);

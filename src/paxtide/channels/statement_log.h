@@ -19,4 +19,19 @@ inline void statement_log(const std::string& line) {
     WriteNonTaxLog(line, TJyxx.Log_Title);
 }
 
+// The banners around one download ("<platform>begin" / "<platform>end"), the
+// end one written however the download ends.
+class StatementSection {
+  public:
+    explicit StatementSection(std::string_view platform) : platform_(platform) {
+        statement_log("▼" + statement_banner(platform_ + "begin"));
+    }
+    ~StatementSection() { statement_log("▲" + statement_banner(platform_ + "end")); }
+    StatementSection(const StatementSection&) = delete;
+    StatementSection& operator=(const StatementSection&) = delete;
+
+  private:
+    std::string platform_;
+};
+
 }  // namespace paxtide

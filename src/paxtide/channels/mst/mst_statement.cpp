@@ -1,7 +1,6 @@
 #include "paxtide/channels/mst/mst_statement.h"
 
 #include <array>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -29,18 +28,6 @@ using DownloadBillData = int32_t(PAX_CALL*)(const char* deptId, const char* dept
                                             const char* termId, const char* billType,
                                             const char* billDate, char* total, char* fileName,
                                             char* content, char* warning, char* error);
-
-struct FreeArea {
-    void operator()(char* p) const { std::free(p); }
-};
-
-class DownloadSection {
-  public:
-    DownloadSection() { statement_log("▼" + statement_banner("健康通平台对账begin")); }
-    ~DownloadSection() { statement_log("▲" + statement_banner("健康通平台对账end")); }
-    DownloadSection(const DownloadSection&) = delete;
-    DownloadSection& operator=(const DownloadSection&) = delete;
-};
 
 // The service port as the client takes it; -1 when the setting is not one.
 int32_t service_port(std::string_view setting) {
@@ -87,7 +74,7 @@ int32_t Exe_JKT_JYMXDZ(db::Query& AQuery0, db::Query& /*AQuery1*/, std::string_v
     FDZLSH0 = next_reconciliation_serial(AQuery0);
     statement_log("◆方法:Exe_JKT_JYMXDZ获取SF_SSTDZ0_DZLSH0序列号");
     const std::string folder = statement_folder(kTitle);
-    DownloadSection section;
+    StatementSection section("健康通平台对账");
     if (!usable_in_file_name(TJyxx.DZKSRQ)) {
         failed(FReCode, FERRMSG, "对账日期[" + TJyxx.DZKSRQ + "]不能用作对账明细文件名");
         return -1;
@@ -109,8 +96,7 @@ int32_t Exe_JKT_JYMXDZ(db::Query& AQuery0, db::Query& /*AQuery1*/, std::string_v
     std::array<char, kMstFileNameArea> file_name{};
     std::array<char, kMstMessageArea> warning{};
     std::array<char, kMstMessageArea> error{};
-    const std::unique_ptr<char, FreeArea> content(
-        static_cast<char*>(std::calloc(kMstContentArea, 1)));
+    const ClientArea content = client_area(kMstContentArea);
     if (!content) {
         failed(FReCode, FERRMSG, "内存不足:不能分配对账明细缓冲区");
         return -1;

@@ -1,7 +1,6 @@
 #include "paxtide/channels/preamt/preamt_statement.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -32,19 +31,6 @@ enum class Source {
     reply,        // the lines are the reply's reserve1
     client_file,  // the client writes them into the statement folder
     named_file,   // the reply names a file holding them
-};
-
-struct FreeArea {
-    void operator()(char* p) const { std::free(p); }
-};
-
-// Logs the end banner however the download ends, once it has begun.
-class DownloadSection {
-  public:
-    DownloadSection() { statement_log("▼" + statement_banner("区域预交金对账begin")); }
-    ~DownloadSection() { statement_log("▲" + statement_banner("区域预交金对账end")); }
-    DownloadSection(const DownloadSection&) = delete;
-    DownloadSection& operator=(const DownloadSection&) = delete;
 };
 
 // The platform names files the Windows way: a doubled backslash stands for
@@ -104,7 +90,7 @@ struct Download {
     int32_t run() {
         FReCode = "99";
         FERRMSG.clear();
-        std::unique_ptr<char, FreeArea> area(static_cast<char*>(std::calloc(kReplyArea, 1)));
+        const ClientArea area = client_area(kReplyArea);
         if (!area) {
             FERRMSG = "内存不足:" + std::string(std::strerror(ENOMEM));
             dialogs::ShowMsgBox(kFailureCaption, FERRMSG.str(), "", false);
@@ -114,7 +100,7 @@ struct Download {
         FDZLSH0 = next_reconciliation_serial(AQuery0);
         statement_log("◆方法:" + std::string(method) + "获取SF_SSTDZ0_DZLSH0序列号");
         const std::string folder = statement_folder(kTitle);
-        DownloadSection section;
+        StatementSection section("区域预交金对账");
         if (!usable_in_file_name(TJyxx.DZKSRQ)) {
             failed("对账日期[" + TJyxx.DZKSRQ + "]不能用作对账明细文件名");
             return -1;
