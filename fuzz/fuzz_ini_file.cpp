@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include "common/text_helpers.h"
 #include "common/utf8.h"
 #include "fuzz_check.h"
 #include "platform/ini_file.h"
@@ -24,8 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string lower(reinterpret_cast<const char*>(data), size);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     FUZZ_CHECK(text::is_valid_utf8(value));
-    // Blanks survive only inside the quotes that enclosed the value.
-    FUZZ_CHECK(value == text::Trim(value) || lower.find_first_of("\"'") != std::string::npos);
+    // Blanks survive only inside the quotes that enclosed the value (other
+    // control characters are the value's own, as for the profile functions).
+    const bool blank_end = !value.empty() && (value.front() == ' ' || value.front() == '\t' ||
+                                              value.back() == ' ' || value.back() == '\t');
+    FUZZ_CHECK(!blank_end || lower.find_first_of("\"'") != std::string::npos);
     if (lower.find("logflag") == std::string::npos) FUZZ_CHECK(value == "0");
     return 0;
 }

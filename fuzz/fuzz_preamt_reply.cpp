@@ -46,15 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const nlohmann::json doc = nlohmann::json::parse(utf8, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return 0;
     if (r.error == "reserve1重复") return 0;  // a strict reader keeps the last one
+    const auto reserve1 = doc.find("reserve1");
+    // The statement is a text or the reply is not one to store.
+    if (reserve1 != doc.end() && !reserve1->is_string()) {
+        FUZZ_CHECK(!r.error.empty());
+        return 0;
+    }
     FUZZ_CHECK(r.error.empty());
     same_string(doc, "errorcode", r.errorcode);
     same_string(doc, "message", r.message);
     same_string(doc, "fileName", r.fileName);
     same_string(doc, "fileTotal", r.fileTotal);
-    const auto reserve1 = doc.find("reserve1");
     FUZZ_CHECK(r.has_statement == (reserve1 != doc.end()));
     if (r.has_statement) {
-        FUZZ_CHECK(reserve1->is_string());
         FUZZ_CHECK(text::gbk_to_utf8(statement) == through_gbk(reserve1->get<std::string>()));
     }
     return 0;

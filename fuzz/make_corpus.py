@@ -103,6 +103,7 @@ PREAMT = [
     '{"errorcode":"00","message":"成功","fileName":"B001.txt","fileTotal":2}',
     '{"errorcode":"1001","message":"\\u7b7e\\u540d\\u9519\\u8bef","other":[1,{"a":"}"}]}',
     '{"errorcode":"00","reserve1":"a\tb\r\nc","entity":{"fileTotal":3}}',
+    '{"errorcode":"00","reserve1":{"fileTotal":3}}',
 ]
 INI = [
     "[SETTING]\r\nLogFlag=1\r\n",
@@ -150,7 +151,11 @@ def main():
                                   gbk("\t\t350100\t\t\t\t\t\t\t-1.5\t") + b"\x00\x01"])
     write("fuzz_statement_file", [gbk(REGIONAL_LINE + "\r\n\r\n" + REGIONAL_LINE) + b"\x00\x01",
                                   gbk(JKT_LINE + "\n" + JKT_LINE + "\nbad\n") + b"\x02\x00"])
-    write("fuzz_ini_file", [gbk(i) for i in INI])
+    write("fuzz_ini_file", [gbk(i) for i in INI] + [
+        # a control character ends the value; a UTF-8 file with bytes that are not
+        b"; \xb6\xd4\xd5K\n[setting]\n  T\x01\x00\x00\x00]\r\nLpgFag=1\r\n\xb0\xab\xb7\xba\xad\x9e\n"
+        b"LogFlag=S\x1a",
+        b"\xef\xbb\xbf\xd4\xd5K\n[setting]\xb7\xba\xad\x9e\nLogFlag=0" + b"\xc6" * 22 + b"\n"])
 
 
 if __name__ == "__main__":
