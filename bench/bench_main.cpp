@@ -14,6 +14,7 @@
 namespace bench {
 void register_payments();
 void register_logging_payments();
+void register_statement_benchmarks();
 }  // namespace bench
 
 namespace {
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     setenv("PAXTIDE_UI", "headless", 0);
     bench::register_payments();
     bench::register_logging_payments();
+    bench::register_statement_benchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Collector reporter;

@@ -22,6 +22,7 @@
 
 #include "bench_host.h"
 #include "db_trace.h"
+#include "spent_time.h"
 
 namespace bench {
 namespace {
@@ -125,25 +126,6 @@ std::size_t log_lines(const std::filesystem::path& folder) {
 
 enum class Mode { library, floor, paired };
 
-// Wall and thread CPU time of one piece of work, in microseconds.
-struct Spent {
-    double wall = 0;
-    double cpu = 0;
-};
-double thread_cpu_us() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-template <class Work>
-Spent measure(Work&& work) {
-    const auto wall = std::chrono::steady_clock::now();
-    const double cpu = thread_cpu_us();
-    work();
-    return {
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wall).count(),
-        thread_cpu_us() - cpu};
-}
 
 // One benchmark: the library's payment or its floor, on one backend.
 void run(benchmark::State& state, Backend backend, const Payment& payment, Mode mode,

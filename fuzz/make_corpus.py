@@ -151,6 +151,25 @@ ECARD = [
     '{"respCode":"000000","result":{"cardNo":"C1"}}',
     '{"respCode":"100001","respMsg":"用户拒绝授权"}',
 ]
+# The prepaid platforms' statements: a regional line (11 fields, tabs), a
+# 健康通 line (9 fields, fen), the regional client's reply with the
+# statement in reserve1, and FZ_PreAmtClient.ini.
+REGIONAL_LINE = ("20240305\t093001\t350100.IC0100001\t陈明\t收费员张三\t898350100001\tT01\t"
+                 "300001\tPT0001\t50.00\t01")
+JKT_LINE = "20240305\t091000\t350100\tJK0001\t收费员张三\tT09\t300011\tJK-PT-1\t12345"
+PREAMT = [
+    '{"errorcode":"00","message":"下载成功","reserve1":"' + REGIONAL_LINE.replace("\t", "\\t") +
+    '\\n","entity":"{\\"fileTotal\\":\\"1\\"}"}',
+    '{"errorcode":"00","message":"成功","fileName":"B001.txt","fileTotal":2}',
+    '{"errorcode":"1001","message":"\\u7b7e\\u540d\\u9519\\u8bef","other":[1,{"a":"}"}]}',
+    '{"errorcode":"00","reserve1":"a\tb\r\nc","entity":{"fileTotal":3}}',
+    '{"errorcode":"00","reserve1":{"fileTotal":3}}',
+]
+INI = [
+    "[SETTING]\r\nLogFlag=1\r\n",
+    "; 对账\n[setting]\n  logflag = \" 1 \" \n[OTHER]\nLogFlag=0\n",
+    "[SETTING]\nLogFlag\n",
+]
 
 
 def write(target, seeds):
@@ -207,6 +226,18 @@ def main():
     write("fuzz_wristband_reply", [front(n) + r.encode() for n, r in
                                    zip(["QRUrl", "respMsg", "msg", "RespCode"], WRISTBAND)])
     write("fuzz_ecard_reply", [r.encode() for r in ECARD])
+    write("fuzz_preamt_reply", [gbk(r) for r in PREAMT] + [b'{"reserve1":"\x95\x5c\\t"}'])
+    # Numbers and booleans come from the back, texts from the front.
+    write("fuzz_mst_outputs", [b"2" + b"f.txt" + gbk(JKT_LINE + "\n") + bytes([0, 0, 0, 5, 1])])
+    write("fuzz_statement_line", [gbk(REGIONAL_LINE) + b"\x01\x01", gbk(JKT_LINE) + b"\x00\x00",
+                                  gbk("\t\t350100\t\t\t\t\t\t\t-1.5\t") + b"\x00\x01"])
+    write("fuzz_statement_file", [gbk(REGIONAL_LINE + "\r\n\r\n" + REGIONAL_LINE) + b"\x00\x01",
+                                  gbk(JKT_LINE + "\n" + JKT_LINE + "\nbad\n") + b"\x02\x00"])
+    write("fuzz_ini_file", [gbk(i) for i in INI] + [
+        # a control character ends the value; a UTF-8 file with bytes that are not
+        b"; \xb6\xd4\xd5K\n[setting]\n  T\x01\x00\x00\x00]\r\nLpgFag=1\r\n\xb0\xab\xb7\xba\xad\x9e\n"
+        b"LogFlag=S\x1a",
+        b"\xef\xbb\xbf\xd4\xd5K\n[setting]\xb7\xba\xad\x9e\nLogFlag=0" + b"\xc6" * 22 + b"\n"])
 
     # The insurance file exchange: replies as the front ends write them, and
     # the folder settings of Login.ini.

@@ -45,6 +45,12 @@ targets=(
   # The insurance file exchange: reply.txt and the folder settings.
   fuzz_exchange_reply
   fuzz_share_location
+  # the prepaid platforms' statements and the host's INI files
+  fuzz_preamt_reply
+  fuzz_mst_outputs
+  fuzz_statement_line
+  fuzz_statement_file
+  fuzz_ini_file
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

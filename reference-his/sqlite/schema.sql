@@ -669,3 +669,67 @@ CREATE TABLE IF NOT EXISTS SST_CFLSH0_LOG (
   GHID00 NUMERIC NOT NULL,        -- visit
   CZRQ00 VARCHAR(19)              -- when it was handed out
 );
+-- Statement reconciliation with the prepaid-deposit platforms. SF_SSTMX0: one
+-- row per statement line of a run (reconciliation serial DZLSH0), with the
+-- matching's verdict. SF_SSTDZ0: the run's header row (CLJGDM '0', JYLSH0
+-- '无') and one row per difference the matching found (CLJGDM '1' on the
+-- platform only, '2' in the hospital only, '3' amounts differ).
+CREATE TABLE IF NOT EXISTS SF_SSTMX0 (
+  DZLSH0 VARCHAR(30) NOT NULL,    -- reconciliation serial
+  ID0000 INTEGER PRIMARY KEY,     -- sequence SQ_SF_SSTMX0_ID0000
+  DZRQ00 VARCHAR(20),             -- statement date as the desk gave it
+  YDWJM0 VARCHAR(200),            -- name of the statement file
+  WJLX00 VARCHAR(4),              -- payment method: '28' regional, '26' 健康通
+  YHMC00 VARCHAR(40),             -- its name
+  JFRQ00 VARCHAR(8),              -- date of the transaction (yyyymmdd)
+  JFSJ00 VARCHAR(6),              -- its time (hhmmss)
+  CARDNO VARCHAR(100),            -- card number
+  BRXM00 VARCHAR(50),             -- patient's name
+  CZYXM0 VARCHAR(50),             -- operator's name
+  SHH000 VARCHAR(20),             -- merchant number
+  ZDH000 VARCHAR(20),             -- terminal
+  DDLSH0 VARCHAR(30),             -- the hospital's serial as the platform has it
+  PTLSH0 VARCHAR(30),             -- the platform's serial
+  JYJE00 NUMERIC,                 -- amount; negative when returned to the platform
+  JYZL00 VARCHAR(2),              -- trade kind
+  WJNR00 VARCHAR(2000),           -- the line as the platform wrote it
+  JZLSH0 VARCHAR(30),             -- reconciliation serial (again)
+  DQBH00 VARCHAR(100),            -- region code
+  DZLX00 VARCHAR(2),              -- kind: '01' balance returned, '02' balance downloaded
+  DZLXMC VARCHAR(20),
+  MZZYBZ CHAR(1),
+  XFTJ00 VARCHAR(20),             -- where the row comes from
+  XFZL00 VARCHAR(50),             -- field 3 of a regional line
+  DZZT00 CHAR(1),                 -- matching: '1' agrees, '2' amounts differ, '3' no journal row
+  YYLSH0 VARCHAR(30),             -- the journal row it matched (BM_YJJLS0.JYLSH0)
+  YYJE00 NUMERIC                  -- and that row's amount
+);
+CREATE INDEX IF NOT EXISTS IX_SF_SSTMX0 ON SF_SSTMX0 (DZLSH0);
+
+CREATE TABLE IF NOT EXISTS SF_SSTDZ0 (
+  DZLSH0 VARCHAR(30) NOT NULL,    -- reconciliation serial
+  DZRQ00 VARCHAR(20),             -- statement date
+  DZLX00 VARCHAR(2),              -- kind
+  DZLXMC VARCHAR(20),
+  DZLB00 VARCHAR(2),              -- class: '0' automatic, '1' manual
+  DZLBMC VARCHAR(20),
+  JYLSH0 VARCHAR(50),             -- '无' on the header; a difference: the platform's serial
+  CARDNO VARCHAR(100),
+  CZJE00 NUMERIC,                 -- difference: the platform's amount less the hospital's
+  JYLX00 VARCHAR(4),              -- payment method
+  ZDBH00 VARCHAR(20),             -- terminal
+  CLJGDM VARCHAR(2),              -- '0' header; '1' platform only, '2' hospital only, '3' amounts differ
+  DZJYZS NUMERIC,                 -- statement lines of the run
+  DZMC00 VARCHAR(40),             -- the platform
+  MZZYBZ CHAR(1),
+  CLJGMC VARCHAR(40),             -- name of CLJGDM
+  PTJE00 NUMERIC,                 -- a difference: the platform's amount
+  YYJE00 NUMERIC,                 -- and the hospital's
+  YYLSH0 VARCHAR(30)              -- the hospital's journal row
+);
+CREATE INDEX IF NOT EXISTS IX_SF_SSTDZ0 ON SF_SSTDZ0 (DZLSH0);
+
+-- Reconciliation serials and statement line ids continue from here.
+INSERT OR IGNORE INTO hisdb_sequences (name, value) VALUES
+  ('SF_SSTDZ0_DZLSH0', 0),
+  ('SQ_SF_SSTMX0_ID0000', 0);

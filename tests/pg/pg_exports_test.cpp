@@ -11,6 +11,7 @@
 #include "odbc_drivers.h"
 #include "pg_server.h"
 #include "platform_client_fixture.h"
+#include "reconciliation_fixture.h"
 
 namespace {
 
@@ -19,6 +20,18 @@ enum class Reach { libpq, odbc };
 
 void PrintTo(Reach reach, std::ostream* os) {
     *os << (reach == Reach::odbc ? "odbc" : "libpq");
+}
+
+// Replaces the day's in-memory SQLite database by a fresh PostgreSQL
+// reference HIS; skips the test when there is no server.
+void use_postgresql(hisdb*& db, std::unique_ptr<pg_testing::ScratchDatabase>& database) {
+    std::string why_not;
+    database = pg_testing::reference_database(why_not);
+    if (!database) GTEST_SKIP() << why_not;
+    hisdb_close(db);
+    db = pg_testing::open(*database);
+    ASSERT_NE(db, nullptr);
+    ASSERT_STREQ(hisdb_backend(db), "postgresql");
 }
 
 // The cashier's day of the flow tests, on a fresh PostgreSQL reference HIS
@@ -250,5 +263,68 @@ INSTANTIATE_TEST_SUITE_P(Postgresql, PgPaymentDay, ::testing::Values(Reach::libp
                          [](const ::testing::TestParamInfo<Reach>& info) {
                              return std::string(info.param == Reach::odbc ? "odbc" : "libpq");
                          });
+
+// The day's reconciliation on a PostgreSQL reference HIS: the statement
+// stored, matched by the PL/pgSQL procedures and committed.
+class PgReconciliationDay : public flows::ReconciliationDay {
+protected:
+    void SetUp() override {
+        flows::PaymentDay::SetUp();
+        if (HasFatalFailure()) return;
+        use_postgresql(db_, database_);
+        if (IsSkipped() || HasFatalFailure()) return;
+        credentials();
+    }
+    void TearDown() override {
+        flows::ReconciliationDay::TearDown();
+        database_.reset();
+    }
+
+    std::unique_ptr<pg_testing::ScratchDatabase> database_;
+};
+
+TEST_F(PgReconciliationDay, RegionalStatementIsMatchedAndCommitted) {
+    prepaid("Open_ZY", "Y");
+    journal("300001", "CZ", "TS", "02", 50, "PT0001");
+    journal("300002", "CZ", "TS", "02", 30, "PT0002");
+    journal("300003", "CZ", "TS", "02", 20, "PT0003");
+    regional_reply(statement_reply(
+        {"20240305\t093001\t350100.IC0100001\t陈明\t收费员\t898350100001\tT01\t300001\tPT0001\t"
+         "50.00\t01",
+         "20240305\t093101\t350100.IC0100001\t陈明\t收费员\t898350100001\t\t300002\tPT0002\t35\t01"},
+        "2"));
+    const auto out = reconcile("02", "1");
+    ASSERT_EQ(out.result, 1) << output(out, "FERRMSG");
+    EXPECT_EQ(output(out, "FERRMSG"),
+              "对账完成:平台明细2笔,相符1笔,金额不符1笔,平台有医院无0笔,医院有平台无1笔");
+    db::exec(db_, "Rollback");
+    EXPECT_EQ(rows("select ID0000, CARDNO, ZDH000, JYJE00, DZZT00, MZZYBZ from SF_SSTMX0 "
+                   "order by ID0000"),
+              (std::vector<std::vector<std::string>>{{"1", "IC0100001", "T01", "50", "1", "1"},
+                                                     {"2", "IC0100001", "无", "35", "2", "1"}}));
+    EXPECT_EQ(rows("select CLJGDM, JYLSH0, CZJE00, DZJYZS from SF_SSTDZ0 order by CLJGDM"),
+              (std::vector<std::vector<std::string>>{
+                  {"0", "无", "0", "2"}, {"2", "PT0003", "-20", "2"}, {"3", "PT0002", "5", "2"}}));
+}
+
+TEST_F(PgReconciliationDay, JktStatementAndAFailedLineRolledBack) {
+    prepaid("Open_MZ", "M");
+    journal("300011", "CZ", "JK", "01", 123.45, "JK-PT-1");
+    mst().reply("mst_downloadbilldata",
+                text::utf8_to_gbk("1\x1e" "f.txt\x1e" "20240305\t0910\t350100\tJK1\t收费员\tT9\t"
+                                  "300011\tJK-PT-1\t12345\n\x1e\x1e成功"));
+    const auto out = reconcile("02");
+    ASSERT_EQ(out.result, 1) << output(out, "FERRMSG");
+    EXPECT_EQ(scalar("select JYJE00 || '/' || DZZT00 from SF_SSTMX0"), "123.45/1");
+
+    mst().reply("mst_downloadbilldata",
+                text::utf8_to_gbk("2\x1e" "f.txt\x1e" "20240305\t0910\t350100\tJK1\t收费员\tT9\t"
+                                  "300012\tJK-PT-2\t100\nbad line\n\x1e\x1e"));
+    const auto failed = reconcile("02");
+    EXPECT_EQ(failed.result, 0);
+    EXPECT_EQ(output(failed, "FERRMSG"), "对账明细第2行:字段数1少于9");
+    EXPECT_EQ(count("SF_SSTMX0"), 1);
+    EXPECT_EQ(count("SF_SSTDZ0"), 1);
+}
 
 }  // namespace

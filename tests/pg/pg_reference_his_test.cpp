@@ -838,4 +838,112 @@ TEST_F(ReferenceHisPair, VendorChannelProceduresAnswerAndWriteAlike) {
     EXPECT_EQ(select(pg_, "select ZHYE00 from SF_BRZHXX where BRID00=100001"), (Rows{{"121.5"}}));
 }
 
+// ---- the statement reconciliation's matching ------------------------------------------
+
+Call matching(const char* procedure, const std::string& serial, const std::string& kind,
+              const std::string& date = "20240305", double method = 28,
+              const std::string& side = "0") {
+    return Call{procedure,
+                {{"PDZLSH0", serial},
+                 {"PDZLX00", kind},
+                 {"PDZRQ00", date},
+                 {"PZFFS00", method},
+                 {"PMZZYBZ", side}},
+                {{"PZXZT00", HISDB_FLOAT}, {"PERRMSG", HISDB_TEXT}}};
+}
+
+// The hospital's journal and a few reconciliation runs, the same on both
+// databases; the matching answers and writes alike: the platform's serial
+// first, the hospital's after, a journal row given once, amounts to the fen,
+// the day's unmatched journal rows, and every refusal.
+TEST_F(ReferenceHisPair, StatementMatchingAnswersAndWritesAlike) {
+    const char* journal[] = {
+        "('J1','CZ','01','K1','TS',50,'P1','2024-03-05 09:00:00')",
+        "('J2','CZ','01','K2','TS',30,'P2','2024-03-05 09:10:00')",
+        "('J3','CZ','01','K3','TS',20,'P3','2024-03-05 09:20:00')",
+        "('J4','CZ','02','K4','TS',40,'P4','2024-03-05 09:30:00')",
+        "('J5','CZ','01','K5','TS',10,'P5','2024-03-04 23:59:00')",
+        "('J6','CZ','01','K6','TS',7,'','2024-03-05 10:00:00')",
+        "('J7','TK','01','K7','TS',-15,'P7','2024-03-05 11:00:00')",
+        "('J8','CZ','02','K8','JK',12.34,'P8','2024-03-05 12:00:00')",
+    };
+    // serial, id, platform serial, hospital serial, amount
+    const char* lines[] = {
+        "('R1',1,'P1','J1',50)", "('R1',2,'P2','J2',35)", "('R1',3,'P1','',50)",
+        "('R1',4,'P9','',20)",   "('R1',5,'','J6',7)",    "('R1',6,'P5','',10)",
+        "('R1',7,'P4','',40)",   "('R2',8,'P7','',-15)",  "('R3',9,'P8','',12.34)",
+    };
+    for (hisdb* db : {sqlite_, pg_}) {
+        for (const char* row : journal) {
+            db::exec(db, std::string("insert into BM_YJJLS0 (JYLSH0, JYLX00, ZHLX00, KH0000, "
+                                     "QDLX00, JYJE00, WBDDH0, JYSJ00) values ") + row);
+        }
+        for (const char* row : lines) {
+            db::exec(db, std::string("insert into SF_SSTMX0 (DZLSH0, ID0000, PTLSH0, DDLSH0, "
+                                     "JYJE00) values ") + row);
+        }
+        for (const char* serial : {"R1", "R2", "R3", "R4", "R5", "R6", "R7"}) {
+            db::exec(db, std::string("insert into SF_SSTDZ0 (DZLSH0, DZRQ00, DZLX00, JYLSH0, "
+                                     "CARDNO, CZJE00, JYLX00, ZDBH00, CLJGDM, DZJYZS, DZMC00, "
+                                     "MZZYBZ) values ('") +
+                                 serial + "', '20240305', '02', '无', '无', 0, '28', '无', '0', "
+                                          "1, '区域预交金', '0')");
+        }
+        db::exec(db, "COMMIT");
+    }
+    const std::vector<Call> calls = {
+        matching("SP_SF_TESSEL_DZ", "R1", "02"),
+        matching("SP_SF_TESSEL_DZ", "R1", "02"),
+        matching("SP_SF_TESSEL_DZ", "R2", "01", "2024-03-05"),
+        matching("SP_SF_JKT_DZ", "R3", "02", "20240305", 26, ""),
+        matching("SP_SF_TESSEL_DZ", "NOSUCH", "02"),
+        matching("SP_SF_TESSEL_DZ", "R4", "03"),
+        matching("SP_SF_TESSEL_DZ", "R5", "02", "20240305", 26),
+        matching("SP_SF_TESSEL_DZ", "R6", "02", "2024/03/05"),
+        matching("SP_SF_TESSEL_DZ", "R7", "02", "20240305", 28, "2"),
+    };
+    std::vector<std::string> messages;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE("call " + std::to_string(i));
+        const std::vector<std::string> expected = run(sqlite_, calls[i]);
+        EXPECT_EQ(run(pg_, calls[i]), expected);
+        messages.push_back(expected.at(1));
+    }
+    for (const char* name : {"SF_SSTMX0", "SF_SSTDZ0"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(table(pg_, name), table(sqlite_, name));
+    }
+    // What they agree on, so that both cannot be wrong together.
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "PERRMSG=对账完成:平台明细7笔,相符3笔,金额不符1笔,平台有医院无3笔,"
+                            "医院有平台无1笔",
+                            "PERRMSG=对账流水号[R1]已对账",
+                            "PERRMSG=对账完成:平台明细1笔,相符1笔,金额不符0笔,平台有医院无0笔,"
+                            "医院有平台无0笔",
+                            "PERRMSG=对账完成:平台明细1笔,相符1笔,金额不符0笔,平台有医院无0笔,"
+                            "医院有平台无0笔",
+                            "PERRMSG=对账流水号[NOSUCH]不存在",
+                            "PERRMSG=对账类型[03]无效",
+                            "PERRMSG=支付方式[26]与对账平台不符",
+                            "PERRMSG=对账日期[2024/03/05]无效",
+                            "PERRMSG=门诊住院标志[2]无效",
+                        }));
+    EXPECT_EQ(select(pg_, "select ID0000, DZZT00, YYLSH0 from SF_SSTMX0 where DZLSH0='R1' "
+                          "order by ID0000"),
+              (Rows{{"1", "1", "J1"},
+                    {"2", "2", "J2"},
+                    {"3", "3", ""},
+                    {"4", "3", ""},
+                    {"5", "1", "J6"},
+                    {"6", "1", "J5"},
+                    {"7", "3", ""}}));
+    EXPECT_EQ(select(pg_, "select CLJGDM, JYLSH0, CZJE00 from SF_SSTDZ0 where DZLSH0='R1' and "
+                          "CLJGDM<>'0' order by CLJGDM, JYLSH0"),
+              (Rows{{"1", "P1", "50"},
+                    {"1", "P4", "40"},
+                    {"1", "P9", "20"},
+                    {"2", "P3", "-20"},
+                    {"3", "P2", "5"}}));
+}
+
 }  // namespace

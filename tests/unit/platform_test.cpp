@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "common/gbk.h"
+#include "common/utf8.h"
 #include "common/net_helpers.h"
 #include "platform/clock.h"
 #include "platform/host_address.h"
@@ -181,6 +182,18 @@ TEST_F(IniFile, AnOverlongLineIsCutWithoutDisturbingTheNext) {
 TEST_F(IniFile, ReadsUtf8FilesWithAByteOrderMark) {
     const std::string path = write("Login.ini", "\xEF\xBB\xBF[Login]\nUser=张三\n", true);
     EXPECT_EQ(platform::ini_read(path, "login", "user", ""), "张三");
+}
+
+// What the callers get is UTF-8 whatever the file holds: bytes a UTF-8 file
+// should not have, or a character the line's length limit cut in two.
+TEST_F(IniFile, ValuesAreWellFormedUtf8) {
+    const std::string path = write("FZ_PreAmtClient.ini",
+                                   "\xEF\xBB\xBF[SETTING]\nLogFlag=1\xC6\xC6\nLong=" +
+                                       std::string(193, 'x') + "张三\n",
+                                   true);
+    EXPECT_EQ(platform::ini_read(path, "SETTING", "LogFlag", "0"), "1??");
+    const std::string cut = platform::ini_read(path, "SETTING", "Long", "");
+    EXPECT_TRUE(text::is_valid_utf8(cut)) << cut;
 }
 
 // ---------------------------------------------------------------- HTTP
