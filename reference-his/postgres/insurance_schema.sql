@@ -91,7 +91,24 @@ CREATE TABLE IF NOT EXISTS ZY_YBFSMX (
   SL0000 NUMERIC,                 -- quantity
   DJ0000 NUMERIC,                 -- unit price
   JE0000 NUMERIC,                 -- amount
-  FYRQ00 VARCHAR(10)              -- date of the fee
+  FYRQ00 VARCHAR(10),             -- date of the fee
+  -- The columns of the daily list sent to the front end (XMDW00 is written
+  -- twice on each of its fee lines).
+  MRN000 VARCHAR(40),             -- medical record number
+  XM0000 VARCHAR(40),             -- patient name
+  BRZJBH VARCHAR(40),             -- identity document number
+  YYKSBM VARCHAR(20),             -- department code
+  YYKSMC VARCHAR(60),             -- department name
+  YYBQMC VARCHAR(60),             -- ward name
+  CZRQ00 VARCHAR(8),              -- date of the fee, YYYYMMDD
+  XMBH00 VARCHAR(40),             -- item code at the insurer
+  GYTJ00 VARCHAR(40),             -- route of administration
+  YPPL00 VARCHAR(40),             -- frequency
+  JX0000 VARCHAR(40),             -- dosage form
+  XMDW00 VARCHAR(20),             -- unit
+  XMSL00 NUMERIC,                 -- quantity
+  XMDJ00 NUMERIC,                 -- unit price
+  XMJE00 NUMERIC                  -- amount
 );
 CREATE INDEX IF NOT EXISTS IX_ZY_YBFSMX ON ZY_YBFSMX (DDLSH0);
 CREATE TABLE IF NOT EXISTS ZY_XMFSDY (
