@@ -2,13 +2,13 @@
 
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
 #include "common/gbk.h"
 #include "medtide/context/insurance_context.h"
 #include "paxtide.h"
+#include "platform/file_system.h"
 #include "platform/host_folder.h"
 #include "platform/library.h"
 #include "ui/prompts.h"
@@ -57,8 +57,7 @@ int32_t Exe_Three_PayPublic(MED_HWND HNDL00, hisdb* HISDb, std::string_view PXTD
     const std::string file = file_name_of(path);
     TJkxx.PayResult = 0;
 
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored)) {
+    if (!platform::is_regular_file(path)) {
         ui::message_box("未找到" + file + "请拷贝该文件到应用程序目录下！");
         return 0;
     }
