@@ -353,8 +353,7 @@ void http_goes_through_winhttp() {
     check(seen.rfind("POST /pay HTTP/1.1\r\n", 0) == 0, "the peer got a POST: " + seen);
     check(seen.find("Content-Type: application/json\r\n") != std::string::npos,
           "the peer got the header");
-    check(seen.size() >= 19 && seen.substr(seen.size() - 19) == "{\"amount\":\"12.50\"}",
-          "the peer got the body");
+    check(seen.ends_with("\r\n\r\n{\"amount\":\"12.50\"}"), "the peer got the body");
 
     win32_host::LoopbackPeer missing("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
     const platform::HttpResponse nf = platform::http_send(
@@ -370,9 +369,29 @@ void http_goes_through_winhttp() {
 
 // Drives one form of the library shown as a native window: captures it to
 // `bmp`, reads its caption and closes it as the operator's close box would.
-std::string close_form(const std::string& bmp, bool& captured) {
+struct FormContents {
+    int visible_controls = 0;
+    std::string texts;  // of the visible edit controls, one a line
+};
+
+BOOL CALLBACK add_control(HWND child, LPARAM data) {
+    auto* contents = reinterpret_cast<FormContents*>(data);
+    if (!IsWindowVisible(child)) return TRUE;
+    ++contents->visible_controls;
+    wchar_t cls[32] = {};
+    GetClassNameW(child, cls, 32);
+    if (lstrcmpiW(cls, L"Edit") == 0) {
+        wchar_t text[1024] = {};
+        GetWindowTextW(child, text, 1024);
+        contents->texts += utf8_of(text) + "\n";
+    }
+    return TRUE;
+}
+
+std::string close_form(const std::string& bmp, bool& captured, FormContents& contents) {
     HWND form = shown_window(L"PaxtideForm");
     if (form == nullptr) return "(no form)";
+    EnumChildWindows(form, add_control, reinterpret_cast<LPARAM>(&contents));
     captured = win32_host::capture_window(form, bmp);
     wchar_t caption[256] = {};
     GetWindowTextW(form, caption, 256);
@@ -419,11 +438,12 @@ void missing_companion_is_named(const Dll& pax, hisdb* db, const std::string& fo
     // telling why the payment did not start.
     std::string message, caption;
     bool form_captured = false;
+    FormContents contents;
     std::thread pay_operator([&] {
         if (!native) return;
         bool ignored = false;
         message = answer_message_box("", ignored);
-        caption = close_form(folder + "/native-form.bmp", form_captured);
+        caption = close_form(folder + "/native-form.bmp", form_captured, contents);
     });
     std::map<std::string, std::string> payment = cashier;
     payment.insert({{"PBRID00", "100001"}, {"PGHID00", "5001"}, {"PGHH000", "MZ20240305001"},
@@ -437,6 +457,9 @@ void missing_companion_is_named(const Dll& pax, hisdb* db, const std::string& fo
         check_eq(message, kMissingClient, "the payment names the missing client DLL");
         check_eq(caption, std::string("设置服务失败!"), "the message form's caption");
         check(form_captured, "the message form is captured");
+        check(contents.visible_controls > 0, "the message form shows its controls");
+        check(!contents.texts.empty() && contents.texts != "\n",
+              "the message form shows its message: " + contents.texts);
     }
 }
 
