@@ -1,10 +1,9 @@
 #include "medtide/adapters/vendor_library.h"
 
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 #include "common/text_helpers.h"
+#include "platform/file_system.h"
 #include "platform/host_folder.h"
 #include "ui/prompts.h"
 
@@ -21,8 +20,8 @@ std::string library_folder(std::string_view sub_folder) {
 
 VendorLibrary::VendorLibrary(std::string_view windows_name, const std::string& folder)
     : file_(platform::library_file_name(windows_name)), path_(folder + file_) {
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path_, ignored)) {
+    // Through the platform port: on Windows a UTF-8 path needs the wide API.
+    if (!platform::is_regular_file(path_)) {
         state_ = State::missing;
         return;
     }

@@ -1,7 +1,6 @@
 #include "paxtide/channels/payclient/payclient_library.h"
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +11,7 @@
 #include "paxtide.h"
 #include "paxtide/context/pay_log.h"
 #include "paxtide/context/transaction_context.h"
+#include "platform/file_system.h"
 #include "platform/host_folder.h"
 #include "platform/library.h"
 #include "ui/prompts.h"
@@ -51,8 +51,7 @@ std::unique_ptr<platform::Library>& kept_service_client() {
 }
 
 bool present(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
+    return platform::is_regular_file(path);
 }
 
 PayTrans entry_point(const platform::Library& library, const std::string& file) {
