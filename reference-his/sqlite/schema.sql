@@ -547,3 +547,16 @@ INSERT OR IGNORE INTO hisdb_sequences (name, value) VALUES
   ('SQ_ZY_WDFCTK_DDLSH0', 0),
   ('SQ_ZY_BRWDH0_WDH000', 0);
 
+
+-- Payment vendors and the pay-way details each serves, with the switch
+-- document of each detail (the vendor configuration of His_ALL_Factory_Pay).
+CREATE TABLE IF NOT EXISTS BM_CJZFMX (
+  CJBM00 VARCHAR(20),             -- vendor code
+  CJMC00 VARCHAR(60),             -- vendor name
+  SETXML TEXT,                    -- switches of the detail (root setlist)
+  ZFFSBH NUMERIC,                 -- pay way
+  ZFMXBH VARCHAR(10),             -- pay-way detail code
+  ZFMXMC VARCHAR(40),             -- detail name
+  YXBZ00 CHAR(1) DEFAULT '1'      -- '1' active, '0' stopped
+);
+CREATE INDEX IF NOT EXISTS IX_BM_CJZFMX ON BM_CJZFMX (CJBM00, ZFMXBH);

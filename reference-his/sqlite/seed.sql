@@ -113,3 +113,10 @@ INSERT INTO hisdb_sequences (name, value) VALUES
   ('SQ_SF_BRJFB0_DJH000', 500000),
   ('SQ_ZY_BRJFB0_DJH000', 700000);
 
+
+-- Sample payment vendors for the vendor configuration: AHLEAN serves WeChat
+-- and Alipay scans, AHUNION the bank terminal.
+INSERT INTO BM_CJZFMX (CJBM00, CJMC00, SETXML, ZFFSBH, ZFMXBH, ZFMXMC, YXBZ00) VALUES
+  ('AHLEAN', '安联扫码支付', '<setlist><MZYLTK name="门诊原路退启用">1</MZYLTK><MZQRJE name="门诊二次输入金额">0</MZQRJE><MZTMSR name="门诊输入条形码">1</MZTMSR><ZYYLTK name="住院原路退启用">1</ZYYLTK><ZYQRJE name="住院二次输入金额">0</ZYQRJE><ZYTMSR name="住院输入条形码">1</ZYTMSR></setlist>', 24, 'K', '微信', '1'),
+  ('AHLEAN', '安联扫码支付', '<setlist><MZYLTK name="门诊原路退启用">1</MZYLTK><MZQRJE name="门诊二次输入金额">0</MZQRJE><MZTMSR name="门诊输入条形码">1</MZTMSR><ZYYLTK name="住院原路退启用">0</ZYYLTK><ZYQRJE name="住院二次输入金额">0</ZYQRJE><ZYTMSR name="住院输入条形码">0</ZYTMSR></setlist>', 25, 'L', '支付宝', '1'),
+  ('AHUNION', '安银联合支付', '<setlist><MZYLTK name="门诊原路退启用">0</MZYLTK><MZQRJE name="门诊二次输入金额">1</MZQRJE><MZTMSR name="门诊输入条形码">0</MZTMSR><ZYYLTK name="住院原路退启用">0</ZYYLTK><ZYQRJE name="住院二次输入金额">1</ZYQRJE><ZYTMSR name="住院输入条形码">0</ZYTMSR></setlist>', 8, 'B', '银行卡', '1');
