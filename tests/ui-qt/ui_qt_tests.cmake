@@ -45,3 +45,7 @@ else()
            COMMAND sh -c "echo 'Xlib headers (libx11-dev) missing at configure time: skipped'; exit 77")
   set_tests_properties(ui_qt_x11_transient PROPERTIES SKIP_RETURN_CODE 77 LABELS "ui-qt;x11")
 endif()
+
+# The payment-vendor configuration forms on a reference HIS.
+target_sources(ui_qt_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/qt_vendor_config_test.cpp)
+target_link_libraries(ui_qt_tests PRIVATE refhis)

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kClientWidth = 580;
 constexpr int kClientHeight = 380;
-constexpr int kFieldWidth = 170;
+constexpr int kFieldWidth = 156;
 
 ui::Label& label(ui::Container& parent, std::string name, std::string caption, int left,
                  int top) {
@@ -67,16 +67,16 @@ ui::Button& button(ui::Form& f, std::string name, std::string caption, int left)
 TfrmFactoryUp::TfrmFactoryUp(hisdb* database)
     : ui::Form("TfrmFactoryUp"),
       lbCJBM00(label(*this, "lbCJBM00", "厂家编码", 20, 24)),
-      edCJBM00(edit(*this, "edCJBM00", 110, 24)),
+      edCJBM00(edit(*this, "edCJBM00", 128, 24)),
       lbCJMC00(label(*this, "lbCJMC00", "厂家名称", 300, 24)),
-      edCJMC00(edit(*this, "edCJMC00", 390, 24)),
+      edCJMC00(edit(*this, "edCJMC00", 396, 24)),
       lbZFMXMC(label(*this, "lbZFMXMC", "支付明细名称", 20, 64)),
-      cbZFMXMC(list(*this, "cbZFMXMC", 110, 64)),
+      cbZFMXMC(list(*this, "cbZFMXMC", 128, 64)),
       lbZFMXBH(label(*this, "lbZFMXBH", "支付明细编码", 300, 64)),
-      cbZFMXBH(list(*this, "cbZFMXBH", 390, 64)),
+      cbZFMXBH(list(*this, "cbZFMXBH", 396, 64)),
       lbZFFSBH(label(*this, "lbZFFSBH", "支付方式编码", 20, 104)),
-      cbZFFSBH(list(*this, "cbZFFSBH", 110, 104)),
-      chkYXBZ00(box(*this, "chkYXBZ00", "有效标志", 390, 106)),
+      cbZFFSBH(list(*this, "cbZFFSBH", 128, 104)),
+      chkYXBZ00(box(*this, "chkYXBZ00", "有效标志", 396, 106)),
       gbMZ(group(*this, "gbMZ", "门诊设置", 146)),
       chkMZYLTK(box(gbMZ, "chkMZYLTK", "原路退启用", 24, 38)),
       chkMZQRJE(box(gbMZ, "chkMZQRJE", "二次输入金额", 200, 38)),
