@@ -109,6 +109,21 @@ MPS = [
 ICK = ["01#350100#陈明#YB0042#x#y#z#2#a#b#c#d#e", "##", "a#b#c#d#e#f#g#1"]
 
 
+SWITCHES = ('<setlist><MZYLTK name="门诊原路退启用">1</MZYLTK>'
+            '<MZQRJE name="门诊二次输入金额">0</MZQRJE></setlist>')
+SWITCHES_TEXT = SWITCHES.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+VENDOR_FILES = [
+    '<?xml version="1.0" encoding="UTF-8"?>\n<root>\n  <CJBM00 name="厂家编码">AHLEAN</CJBM00>\n'
+    '  <CJMC00 name="厂家名称">安联扫码支付</CJMC00>\n  <zffsmxlist>\n    <zffsmx>\n'
+    '      <SETXML>' + SWITCHES_TEXT + '</SETXML>\n'
+    '      <ZFFSBH name="支付方式编码">24</ZFFSBH>\n      <ZFMXBH name="支付明细编码">K</ZFMXBH>\n'
+    '      <ZFMXMC name="支付明细名称">微信</ZFMXMC>\n      <YXBZ00 name="有效标志">1</YXBZ00>\n'
+    '    </zffsmx>\n  </zffsmxlist>\n</root>\n',
+    '<?xml version="1.0" encoding="UTF-8"?>\n<zffsmx><SETXML></SETXML><ZFFSBH>8</ZFFSBH>'
+    '<ZFMXBH>B</ZFMXBH><ZFMXMC>银行卡</ZFMXMC><YXBZ00>0</YXBZ00></zffsmx>',
+    SWITCHES,
+]
+
 def write(target, seeds):
     folder = HERE / target
     folder.mkdir(parents=True, exist_ok=True)
@@ -157,6 +172,9 @@ def main():
     write("fuzz_ick_answer", [gbk(r) for r in ICK])
     write("fuzz_vendor_area", [gbk(r) + number(n, 0, 300)
                                for r, n in [("交易成功", 5), ("x" * 40, 40), ("陈明", 3)]])
+    # Payment-vendor files, a pay-way file and a stored switch document.
+    write("fuzz_vendor_file", [r.encode() for r in VENDOR_FILES] +
+          [VENDOR_FILES[0].replace('encoding="UTF-8"', 'encoding="GBK"').encode("gbk")])
 
 
 if __name__ == "__main__":

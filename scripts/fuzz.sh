@@ -37,6 +37,8 @@ targets=(
   fuzz_mps_reply
   fuzz_ick_answer
   fuzz_vendor_area
+  # The payment-vendor files an administrator imports.
+  fuzz_vendor_file
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

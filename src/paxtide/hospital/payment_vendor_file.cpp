@@ -80,13 +80,17 @@ bool gbk_family(const std::string& encoding) {
            encoding == "cp936" || encoding == "x-gbk";
 }
 
+// Values come back exactly as they were written: a value of blanks stays
+// blanks, a line break inside one stays as it was.
+constexpr unsigned kParse = (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
+
 void parse(pugi::xml_document& doc, std::string_view bytes) {
     pugi::xml_parse_result r;
     if (gbk_family(declared_encoding(bytes))) {
         const std::string utf8 = text::gbk_to_utf8(bytes);
-        r = doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
+        r = doc.load_buffer(utf8.data(), utf8.size(), kParse, pugi::encoding_utf8);
     } else {
-        r = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+        r = doc.load_buffer(bytes.data(), bytes.size(), kParse, pugi::encoding_auto);
     }
     if (!r) {
         throw VendorFileError("导入文件不是有效的XML文件：" + std::string(r.description()) +
