@@ -61,7 +61,7 @@ void click(QWidget& d, const char* button) {
 
 // Adds a vendor through the real widgets, and pictures the three forms on
 // the way. The pictures are not checks of pixels.
-TEST_F(QtVendorConfiguration, AVendorIsAddedThroughTheWidgetsAndEveryFormIsPictured) {
+TEST_F(QtVendorConfiguration, ScreenshotsOfTheConfigurationFormsWhileAVendorIsAdded) {
     const char* chosen = std::getenv("PAX_SCREENSHOT_DIR");
     const fs::path dir = chosen != nullptr && *chosen != '\0' ? chosen : SCREENSHOT_DIR;
     fs::create_directories(dir);

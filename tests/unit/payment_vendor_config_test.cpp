@@ -410,6 +410,8 @@ TEST_F(VendorConfiguration, AnExportedVendorReimportsIntoAnEmptyDatabaseAsTheSam
         configure(other);
         EXPECT_THAT(s.op().remaining(), IsEmpty());
         EXPECT_THAT(messages(s), IsEmpty());
+        EXPECT_EQ(s.transcript().of_kind(ui::EntryKind::file_dialog).at(0).caption,
+                  "导入厂家支付信息");
     }
     std::vector<VendorPayWay> expected = stored_rows(db_);
     expected.pop_back();  // AHUNION stays behind
@@ -439,6 +441,11 @@ TEST_F(VendorConfiguration, AnExportedDetailImportsUnderTheSelectedVendorWithIts
     configure(db_);
     EXPECT_THAT(s.op().remaining(), IsEmpty());
     EXPECT_THAT(s.op().problems(), IsEmpty());
+    std::vector<std::string> titles;
+    for (const auto& d : s.transcript().of_kind(ui::EntryKind::file_dialog)) {
+        titles.push_back(d.caption);
+    }
+    EXPECT_THAT(titles, ElementsAre("导出支付明细信息", "导入支付明细信息", "导入支付明细信息"));
     EXPECT_THAT(read(detail_file), HasSubstr("<zffsmx>"));
 
     const std::vector<VendorPayWay> rows = stored_rows(db_);
