@@ -172,6 +172,21 @@ INI = [
 ]
 
 
+SWITCHES = ('<setlist><MZYLTK name="门诊原路退启用">1</MZYLTK>'
+            '<MZQRJE name="门诊二次输入金额">0</MZQRJE></setlist>')
+SWITCHES_TEXT = SWITCHES.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+VENDOR_FILES = [
+    '<?xml version="1.0" encoding="UTF-8"?>\n<root>\n  <CJBM00 name="厂家编码">AHLEAN</CJBM00>\n'
+    '  <CJMC00 name="厂家名称">安联扫码支付</CJMC00>\n  <zffsmxlist>\n    <zffsmx>\n'
+    '      <SETXML>' + SWITCHES_TEXT + '</SETXML>\n'
+    '      <ZFFSBH name="支付方式编码">24</ZFFSBH>\n      <ZFMXBH name="支付明细编码">K</ZFMXBH>\n'
+    '      <ZFMXMC name="支付明细名称">微信</ZFMXMC>\n      <YXBZ00 name="有效标志">1</YXBZ00>\n'
+    '    </zffsmx>\n  </zffsmxlist>\n</root>\n',
+    '<?xml version="1.0" encoding="UTF-8"?>\n<zffsmx><SETXML></SETXML><ZFFSBH>8</ZFFSBH>'
+    '<ZFMXBH>B</ZFMXBH><ZFMXMC>银行卡</ZFMXMC><YXBZ00>0</YXBZ00></zffsmx>',
+    SWITCHES,
+]
+
 def write(target, seeds):
     folder = HERE / target
     folder.mkdir(parents=True, exist_ok=True)
@@ -238,6 +253,9 @@ def main():
         b"; \xb6\xd4\xd5K\n[setting]\n  T\x01\x00\x00\x00]\r\nLpgFag=1\r\n\xb0\xab\xb7\xba\xad\x9e\n"
         b"LogFlag=S\x1a",
         b"\xef\xbb\xbf\xd4\xd5K\n[setting]\xb7\xba\xad\x9e\nLogFlag=0" + b"\xc6" * 22 + b"\n"])
+    # Payment-vendor files, a pay-way file and a stored switch document.
+    write("fuzz_vendor_file", [r.encode() for r in VENDOR_FILES] +
+          [VENDOR_FILES[0].replace('encoding="UTF-8"', 'encoding="GBK"').encode("gbk")])
 
     # The insurance file exchange: replies as the front ends write them, and
     # the folder settings of Login.ini.

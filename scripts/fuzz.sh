@@ -51,6 +51,8 @@ targets=(
   fuzz_statement_line
   fuzz_statement_file
   fuzz_ini_file
+  # The payment-vendor files an administrator imports.
+  fuzz_vendor_file
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

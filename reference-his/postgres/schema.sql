@@ -744,3 +744,15 @@ CREATE INDEX IF NOT EXISTS IX_SF_SSTDZ0 ON SF_SSTDZ0 (DZLSH0);
 -- Reconciliation serials and statement line ids continue from here.
 CREATE SEQUENCE IF NOT EXISTS SF_SSTDZ0_DZLSH0 START WITH 1;
 CREATE SEQUENCE IF NOT EXISTS SQ_SF_SSTMX0_ID0000 START WITH 1;
+-- Payment vendors and the pay-way details each serves, with the switch
+-- document of each detail (the vendor configuration of His_ALL_Factory_Pay).
+CREATE TABLE IF NOT EXISTS BM_CJZFMX (
+  CJBM00 VARCHAR(20),             -- vendor code
+  CJMC00 VARCHAR(60),             -- vendor name
+  SETXML TEXT,                    -- switches of the detail (root setlist)
+  ZFFSBH NUMERIC,                 -- pay way
+  ZFMXBH VARCHAR(10),             -- pay-way detail code
+  ZFMXMC VARCHAR(40),             -- detail name
+  YXBZ00 VARCHAR(1) DEFAULT '1'      -- '1' active, '0' stopped
+);
+CREATE INDEX IF NOT EXISTS IX_BM_CJZFMX ON BM_CJZFMX (CJBM00, ZFMXBH);

@@ -146,3 +146,9 @@ INSERT INTO YJ_YW0000 (YJDH00, BRID00, ZYGHID, MZZYBZ, ZJE000) VALUES
 INSERT INTO SST_CFLSH0_LOG (XTGZH0, BRID00, GHID00, CZRQ00) VALUES
   ('ZZ202403050001', 100001, 5001, '2024-03-05 09:40:00'),
   ('ZZ202403050007', 100001, 5001, '2024-03-05 09:55:00');
+-- Sample payment vendors for the vendor configuration: AHLEAN serves WeChat
+-- and Alipay scans, AHUNION the bank terminal.
+INSERT INTO BM_CJZFMX (CJBM00, CJMC00, SETXML, ZFFSBH, ZFMXBH, ZFMXMC, YXBZ00) VALUES
+  ('AHLEAN', '安联扫码支付', '<setlist><MZYLTK name="门诊原路退启用">1</MZYLTK><MZQRJE name="门诊二次输入金额">0</MZQRJE><MZTMSR name="门诊输入条形码">1</MZTMSR><ZYYLTK name="住院原路退启用">1</ZYYLTK><ZYQRJE name="住院二次输入金额">0</ZYQRJE><ZYTMSR name="住院输入条形码">1</ZYTMSR></setlist>', 24, 'K', '微信', '1'),
+  ('AHLEAN', '安联扫码支付', '<setlist><MZYLTK name="门诊原路退启用">1</MZYLTK><MZQRJE name="门诊二次输入金额">0</MZQRJE><MZTMSR name="门诊输入条形码">1</MZTMSR><ZYYLTK name="住院原路退启用">0</ZYYLTK><ZYQRJE name="住院二次输入金额">0</ZYQRJE><ZYTMSR name="住院输入条形码">0</ZYTMSR></setlist>', 25, 'L', '支付宝', '1'),
+  ('AHUNION', '安银联合支付', '<setlist><MZYLTK name="门诊原路退启用">0</MZYLTK><MZQRJE name="门诊二次输入金额">1</MZQRJE><MZTMSR name="门诊输入条形码">0</MZTMSR><ZYYLTK name="住院原路退启用">0</ZYYLTK><ZYQRJE name="住院二次输入金额">1</ZYQRJE><ZYTMSR name="住院输入条形码">0</ZYTMSR></setlist>', 8, 'B', '银行卡', '1');

@@ -80,3 +80,10 @@ if(TARGET medtide_core AND TARGET fake_vendors)
   endif()
   target_link_libraries(pg_export_tests PRIVATE PkgConfig::HTTPLIB pugixml::pugixml pax_crypto)
 endif()
+
+# The payment-vendor configuration forms against the server.
+add_executable(pg_vendor_config_tests ${CMAKE_CURRENT_LIST_DIR}/pg_vendor_config_test.cpp)
+target_link_libraries(pg_vendor_config_tests PRIVATE pg_test_support paxtide_core GTest::gmock
+                      GTest::gtest_main pax_warnings)
+gtest_discover_tests(pg_vendor_config_tests DISCOVERY_MODE PRE_TEST
+                     PROPERTIES LABELS pg SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")

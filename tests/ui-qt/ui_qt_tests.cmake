@@ -52,3 +52,6 @@ if(TARGET medtide_core)
   target_include_directories(ui_qt_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../peers)
   target_link_libraries(ui_qt_tests PRIVATE medtide_core)
 endif()
+# The payment-vendor configuration forms on a reference HIS.
+target_sources(ui_qt_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/qt_vendor_config_test.cpp)
+target_link_libraries(ui_qt_tests PRIVATE refhis)
