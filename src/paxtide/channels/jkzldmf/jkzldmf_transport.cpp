@@ -111,8 +111,7 @@ void Exe_JKZLDMF_Service(std::string_view AUrlStr, std::string& AOutStr) {
 }
 
 std::string jkzldmf_ca_file() {
-    const char* file = std::getenv("PAXTIDE_CA_FILE");
-    return file != nullptr ? std::string(file) : std::string();
+    return platform::ca_file_setting();
 }
 
 long jkzldmf_timeout_ms() {
