@@ -69,3 +69,11 @@ add_test(NAME hisdesk_calls_medtide
                  -DLIBDIR=$<TARGET_FILE_DIR:Medtide>
                  -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/hisdesk-medtide
                  -P ${CMAKE_CURRENT_LIST_DIR}/check_hisdesk_medtide.cmake)
+
+# The insurers' HTTP services (VM multi-point and mobile settlements, the JSON
+# upload post), against a service on loopback.
+if(NOT TARGET PkgConfig::HTTPLIB)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
+target_sources(medtide_unit_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vm_settlement_test.cpp)
+target_link_libraries(medtide_unit_tests PRIVATE PkgConfig::HTTPLIB)
