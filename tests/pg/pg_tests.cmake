@@ -68,3 +68,11 @@ if(TARGET medtide_core AND TARGET fake_vendors)
   gtest_discover_tests(pg_insurance_tests DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS pg SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endif()
+
+# The insurers' HTTP services of the insurer adapters answer from loopback.
+if(TARGET pg_insurance_tests)
+  if(NOT TARGET PkgConfig::HTTPLIB)
+    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  endif()
+  target_link_libraries(pg_insurance_tests PRIVATE PkgConfig::HTTPLIB)
+endif()
