@@ -157,6 +157,14 @@ def main():
     write("fuzz_ick_answer", [gbk(r) for r in ICK])
     write("fuzz_vendor_area", [gbk(r) + number(n, 0, 300)
                                for r, n in [("交易成功", 5), ("x" * 40, 40), ("陈明", 3)]])
+    # The insurers' HTTP services' XML answers (UTF-8).
+    write("fuzz_vm_answer", [front(c) + r.encode() for c, r in [
+        ("jslsh0", '<?xml version="1.0" encoding="utf-8"?><response><result>0</result>'
+                   "<msg>结算成功</msg><qfje00>12.5</qfje00><jslsh0> JS77 </jslsh0></response>"),
+        ("jsxx00", "<response><code>0</code><message>ok</message>"
+                   "<jsxx00><zfje>3.00</zfje></jsxx00></response>"),
+        ("note", "<response><msg>NULL</msg><note><![CDATA[a<b]]></note></response>"),
+        ("result", "<response><result>0</result><msg>结算成功")]])
 
 
 if __name__ == "__main__":

@@ -37,6 +37,8 @@ targets=(
   fuzz_mps_reply
   fuzz_ick_answer
   fuzz_vendor_area
+  # The insurers' HTTP services' XML answers.
+  fuzz_vm_answer
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1
