@@ -227,6 +227,12 @@ TEST_F(VmSettlement, MobileSettlementPostsToItsAddressAndReadsCodeAndMessage) {
     EXPECT_EQ(ReCode, "1");
     EXPECT_EQ(ERRMSG, "http访问异常,原因:HTTP 500");
 
+    // The mobile service has its own read time-out, whatever ReadTimeout says.
+    TJkxx.ReadTimeout = 100;
+    peer_.answer("<response><code>0</code><message>慢但成功</message></response>", 200, 400);
+    EXPECT_TRUE(call_mobile());
+    EXPECT_EQ(ERRMSG, "慢但成功");
+
     const auto lines = all_log_lines(kLogFolder);
     for (const char* step : {"Vomar移动结算平台.门诊.", "移动结算.调用HTTP.开始",
                              "移动结算.调用HTTP.开始执行Post方法",
