@@ -119,8 +119,7 @@ bool scheme_and_host(const std::string& url, std::string& scheme, std::string& h
 // on its host and does not fall back from https to http.
 std::string refused_redirect(const std::string& from, const std::string& to, bool carried_body) {
     std::string from_scheme, from_host, to_scheme, to_host;
-    if (!scheme_and_host(to, to_scheme, to_host) ||
-        (to_scheme != "http" && to_scheme != "https")) {
+    if (!scheme_and_host(to, to_scheme, to_host) || (to_scheme != "http" && to_scheme != "https")) {
         return "redirect to an unsupported address refused: " + to;
     }
     if (!carried_body) return {};

@@ -124,8 +124,9 @@ TEST_F(VmSettlement, OutpatientChargeWithAVoucherPostsTheEscapedRequestAndWrites
     const auto lines = all_log_lines(kLogFolder);
     EXPECT_TRUE(contains_line(lines, "Vomar多点结算平台.门诊.")) << ::testing::PrintToString(lines);
     EXPECT_TRUE(contains_line(lines, "获取凭证结算token:******"));
-    EXPECT_TRUE(contains_line(lines, "执行通用交易接口返回结果:result(0:成功 非0:失败):[0] "
-                                     "欠费金额:[12.5] 错误信息:[结算成功]"));
+    EXPECT_TRUE(contains_line(lines,
+                              "执行通用交易接口返回结果:result(0:成功 非0:失败):[0] "
+                              "欠费金额:[12.5] 错误信息:[结算成功]"));
     EXPECT_FALSE(contains_line(lines, "tk<1>&"));
 }
 
@@ -156,8 +157,8 @@ TEST_F(VmSettlement, EveryFailureOfTheServiceFailsTheCallAndKeepsTheReturnedValu
                                  "</msg></response>";
     const Case cases[] = {
         {"the service refuses",
-         [&] { peer_.answer("<response><result>-3</result><msg>余额不足</msg></response>"); },
-         "-3", "余额不足"},
+         [&] { peer_.answer("<response><result>-3</result><msg>余额不足</msg></response>"); }, "-3",
+         "余额不足"},
         {"HTTP 500", [&] { peer_.answer("<response><result>0</result></response>", 500); }, "1",
          "http访问异常,原因:HTTP 500"},
         {"the service is down", [&] { TJkxx.chargeaddress = closed_url(); }, "1",
@@ -206,8 +207,9 @@ TEST_F(VmSettlement, MobileSettlementPostsToItsAddressAndReadsCodeAndMessage) {
     TJkxx.DDLSH0_In = "PZ001";  // no voucher lookup on this path
     voucher(1, "PZ001", "", "voucher-token");
     peer_.answer([](const testing::InsurerServicePeer::Request&) {
-        return Answer{"<response><code>0</code><message>移动结算成功</message>"
-                      "<jslsh0>M1</jslsh0><result>9</result></response>"};
+        return Answer{
+            "<response><code>0</code><message>移动结算成功</message>"
+            "<jslsh0>M1</jslsh0><result>9</result></response>"};
     });
     EXPECT_TRUE(call_mobile(20014));
     auto requests = peer_.requests();
@@ -222,6 +224,7 @@ TEST_F(VmSettlement, MobileSettlementPostsToItsAddressAndReadsCodeAndMessage) {
     peer_.answer("<response><result>0</result><msg>ok</msg></response>");
     EXPECT_FALSE(call_mobile());
     EXPECT_EQ(ReCode, "");
+    EXPECT_EQ(ERRMSG, "返回报文中没有code元素");
     peer_.answer("busy", 500);
     EXPECT_FALSE(call_mobile());
     EXPECT_EQ(ReCode, "1");
@@ -234,10 +237,10 @@ TEST_F(VmSettlement, MobileSettlementPostsToItsAddressAndReadsCodeAndMessage) {
     EXPECT_EQ(ERRMSG, "慢但成功");
 
     const auto lines = all_log_lines(kLogFolder);
-    for (const char* step : {"Vomar移动结算平台.门诊.", "移动结算.调用HTTP.开始",
-                             "移动结算.调用HTTP.开始执行Post方法",
-                             "移动结算.调用HTTP.结束执行Post方法", "移动结算.调用HTTP.结束",
-                             "移动结算.调用HTTP.异常:http访问异常,原因:HTTP 500"}) {
+    for (const char* step :
+         {"Vomar移动结算平台.门诊.", "移动结算.调用HTTP.开始", "移动结算.调用HTTP.开始执行Post方法",
+          "移动结算.调用HTTP.结束执行Post方法", "移动结算.调用HTTP.结束",
+          "移动结算.调用HTTP.异常:http访问异常,原因:HTTP 500"}) {
         EXPECT_TRUE(contains_line(lines, step)) << step;
     }
 }

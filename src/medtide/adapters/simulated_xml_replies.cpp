@@ -9,21 +9,12 @@ namespace {
 // then the other elements.
 std::string simulated_reply(double interface_number, std::string_view code_name,
                             std::string_view message_name) {
+    const std::string code(code_name);
+    const std::string message_tag(message_name);
     auto reply = [&](std::string_view message, std::string_view elements) {
-        std::string text = "<?xml version=\"1.0\" encoding=\"gbk\" ?>\r\n<response><";
-        text += code_name;
-        text += ">0</";
-        text += code_name;
-        text += "><";
-        text += message_name;
-        text += ">";
-        text += message;
-        text += "</";
-        text += message_name;
-        text += ">";
-        text += elements;
-        text += "</response>";
-        return text;
+        return "<?xml version=\"1.0\" encoding=\"gbk\" ?>\r\n<response><" + code + ">0</" + code +
+               "><" + message_tag + ">" + std::string(message) + "</" + message_tag + ">" +
+               std::string(elements) + "</response>";
     };
     const int n = static_cast<int>(interface_number);
     if (n == 20017 || n == 20021) {

@@ -72,9 +72,8 @@ bool settle(const Service& service, db::Query& q, db::Query& upd, std::string_vi
     TJkxx.vendor_status = ex.failure.empty() ? "0" : "1";
     TJkxx.vendor_reply = ex.reply;
     if (ex.reply.empty()) {
-        const std::string message = ex.failure.empty() ? std::string(kTransportFailure) +
-                                                             "服务返回的报文为空"
-                                                       : ex.failure;
+        const std::string message =
+            ex.failure.empty() ? std::string(kTransportFailure) + "服务返回的报文为空" : ex.failure;
         log_vendor_line(title + ".失败:[1]" + message);
         return out.fail("1", message);
     }
@@ -86,6 +85,8 @@ bool settle(const Service& service, db::Query& q, db::Query& upd, std::string_vi
     if (!answer.readable()) {
         // No code: the call fails; the message says why.
         message = "返回报文不是有效的XML:" + answer.problem();
+    } else if (code.empty() && message.empty()) {
+        message = "返回报文中没有" + std::string(service.code_element) + "元素";
     }
     TJkxx.vendor_code = code;
     TJkxx.vendor_message = message;
@@ -158,8 +159,8 @@ bool Exe_VM_YDJS_HTTP_Post(db::Query& AQuery, db::Query& AQryUpdate, std::string
     const std::string title = call_title(kMobile.platform, ADDLSH0, AJKLXBH);
     log_vendor_line(title + ".开始");
     return guarded(title, out, [&] {
-        return settle(kMobile, AQuery, AQryUpdate, ADDLSH0, AJKLXBH, title, {},
-                      TJkxx.serveraddr, kMobileReadTimeoutMs, out);
+        return settle(kMobile, AQuery, AQryUpdate, ADDLSH0, AJKLXBH, title, {}, TJkxx.serveraddr,
+                      kMobileReadTimeoutMs, out);
     });
 }
 

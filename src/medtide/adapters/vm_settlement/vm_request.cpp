@@ -3,21 +3,19 @@
 #include <pugixml.hpp>
 
 #include "common/text_helpers.h"
+#include "medtide/adapters/request_xml.h"
 #include "medtide/context/insurance_context.h"
-#include "medtide/hospital/message_items.h"
 
 namespace medtide::adapters::vm_settlement {
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kTokenCode = "token";
 
 // True when every "&" of the text begins a character or entity reference
 // (&lt; &#60; &#x3C; ...). The parser below lets a bare one through; a
 // service's stricter parser would not.
 bool references_only(std::string_view xml) {
-    for (std::size_t at = xml.find('&'); at != std::string_view::npos;
-         at = xml.find('&', at + 1)) {
+    for (std::size_t at = xml.find('&'); at != std::string_view::npos; at = xml.find('&', at + 1)) {
         const std::size_t end = xml.find(';', at);
         if (end == std::string_view::npos) return false;
         const std::string_view ref = xml.substr(at + 1, end - at - 1);
@@ -38,39 +36,13 @@ bool references_only(std::string_view xml) {
 bool well_formed(std::string_view xml) {
     if (!references_only(xml)) return false;
     pugi::xml_document doc;
-    return static_cast<bool>(doc.load_buffer(xml.data(), xml.size(),
-                                             pugi::parse_default | pugi::parse_fragment,
-                                             pugi::encoding_utf8));
+    return static_cast<bool>(doc.load_buffer(
+        xml.data(), xml.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8));
 }
 
 std::string element(std::string_view name, std::string_view escaped_text) {
-    std::string out = "<";
-    out += name;
-    out += ">";
-    out += escaped_text;
-    out += "</";
-    out += name;
-    out += ">";
-    return out;
-}
-
-void append_node(std::string& xml, db::Query& q, std::string_view order, std::string_view node,
-                 std::string_view token) {
-    xml += "<" + std::string(node) + ">";
-    xml += kCrLf;
-    ItemSelection sent;
-    sent.kinds = kSentKinds;
-    sent.node = node;
-    for (const MessageItem& item : read_message_items(q, TJkxx.MZZYBZ, order, sent)) {
-        if (node == "Body" && item.code == kTokenCode) {
-            xml += element(kTokenCode, text::xml_escape(token));
-        } else {
-            xml += element_to_send(item.code, item.value, item.element);
-        }
-        xml += kCrLf;
-    }
-    xml += "</" + std::string(node) + ">";
-    xml += kCrLf;
+    const std::string tag(name);
+    return "<" + tag + ">" + std::string(escaped_text) + "</" + tag + ">";
 }
 
 }  // namespace
@@ -96,15 +68,12 @@ std::string element_to_send(std::string_view code, std::string_view value,
 std::string Get_VM_RequestXml(db::Query& AQuery, std::string_view ADDLSH0,
                               std::string_view AToken) {
     const std::string token = AToken.empty() ? TJkxx.ECToken : std::string(AToken);
-    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
-    xml += kCrLf;
-    xml += "<request>";
-    xml += kCrLf;
-    append_node(xml, AQuery, ADDLSH0, "Header", token);
-    append_node(xml, AQuery, ADDLSH0, "Body", token);
-    xml += "</request>";
-    xml += kCrLf;
-    return xml;
+    return request_xml(AQuery, TJkxx.MZZYBZ, ADDLSH0, "utf-8", [&token](const MessageItem& item) {
+        if (item.node == "Body" && item.code == kTokenCode) {
+            return element(kTokenCode, text::xml_escape(token));
+        }
+        return element_to_send(item.code, item.value, item.element);
+    });
 }
 
 std::string Get_YD_RequestXml(db::Query& AQuery, std::string_view ADDLSH0) {

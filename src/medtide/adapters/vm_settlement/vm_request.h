@@ -17,8 +17,7 @@ namespace medtide::adapters::vm_settlement {
 // out escaped as XML text: an item's stored element is sent as it stands
 // when it is well-formed, otherwise its value is escaped (see element_to_send).
 // A database error reaches the caller.
-std::string Get_VM_RequestXml(db::Query& AQuery, std::string_view ADDLSH0,
-                              std::string_view AToken);
+std::string Get_VM_RequestXml(db::Query& AQuery, std::string_view ADDLSH0, std::string_view AToken);
 
 // The request of the mobile settlement: the same, always with the context's
 // electronic-voucher token.
