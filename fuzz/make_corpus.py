@@ -256,6 +256,14 @@ def main():
     # Payment-vendor files, a pay-way file and a stored switch document.
     write("fuzz_vendor_file", [r.encode() for r in VENDOR_FILES] +
           [VENDOR_FILES[0].replace('encoding="UTF-8"', 'encoding="GBK"').encode("gbk")])
+    # The insurers' HTTP services' XML answers (UTF-8).
+    write("fuzz_vm_answer", [front(c) + r.encode() for c, r in [
+        ("jslsh0", '<?xml version="1.0" encoding="utf-8"?><response><result>0</result>'
+                   "<msg>结算成功</msg><qfje00>12.5</qfje00><jslsh0> JS77 </jslsh0></response>"),
+        ("jsxx00", "<response><code>0</code><message>ok</message>"
+                   "<jsxx00><zfje>3.00</zfje></jsxx00></response>"),
+        ("note", "<response><msg>NULL</msg><note><![CDATA[a<b]]></note></response>"),
+        ("result", "<response><result>0</result><msg>结算成功")]])
 
     # The insurance file exchange: replies as the front ends write them, and
     # the folder settings of Login.ini.

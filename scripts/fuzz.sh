@@ -53,6 +53,8 @@ targets=(
   fuzz_ini_file
   # The payment-vendor files an administrator imports.
   fuzz_vendor_file
+  # The insurers' HTTP services' XML answers.
+  fuzz_vm_answer
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

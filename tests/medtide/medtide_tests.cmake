@@ -88,3 +88,10 @@ gtest_discover_tests(medtide_share_tests DISCOVERY_MODE PRE_TEST
                      # checker needs the slow unwinder to see whose a leak is.
                      ENVIRONMENT
                      "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-samba.supp:print_suppressions=0:fast_unwind_on_malloc=0")
+# The insurers' HTTP services (VM multi-point and mobile settlements, the JSON
+# upload post), against a service on loopback.
+if(NOT TARGET PkgConfig::HTTPLIB)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
+target_sources(medtide_unit_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vm_settlement_test.cpp)
+target_link_libraries(medtide_unit_tests PRIVATE PkgConfig::HTTPLIB)

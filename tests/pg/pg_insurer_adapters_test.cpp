@@ -4,9 +4,11 @@
 // request, the card-reading request the database builds, and the self-pay
 // booking.
 #include "insurer_fixture.h"
+#include "insurer_service_peer.h"
 #include "medtide/adapters/mps/mps_adapter.h"
 #include "medtide/adapters/sic/card_reading_request.h"
 #include "medtide/adapters/sic/sic_adapter.h"
+#include "medtide/adapters/vm_settlement/vm_exchange.h"
 #include "medtide/hospital/self_pay_booking.h"
 #include "pg_server.h"
 
@@ -128,6 +130,28 @@ TEST_F(PgInsurerAdapters, SelfPayBookingUpdatesExactlyThatSettlement) {
     EXPECT_EQ(Exe_DDJS_Common_Dll(q_, 100001, "XT2024030500001", "", "0"), 0);
     EXPECT_EQ(value_of("select GRZFE0 from SST_JSDP_JBXX where XTGZH0='XT2024030500001'"), "36.5");
     EXPECT_EQ(Exe_DDJS_Common_Dll(q_, 100002, "XT2024030500001", "", "0"), 1);
+}
+
+TEST_F(PgInsurerAdapters, VmSettlementFindsTheVoucherTokenAndWritesTheAnswerBack) {
+    testing::InsurerServicePeer service;
+    service.answer(
+        "<response><result>0</result><msg>结算成功</msg><qfje00>1.5</qfje00>"
+        "<jslsh0>JS1</jslsh0></response>");
+    TJkxx.chargeaddress = service.url("/vm");
+    TJkxx.ReadTimeout = 5000;
+    TJkxx.DDLSH0_In = "PZ7";
+    exec("insert into BM_JKFHZ0 (ID0000, DDLSH0, HCXX00, ECTOKEN) values "
+         "(7, 'PZ7', '{\"data\":{\"identity_token\":\"ID7\"}}', 'EC7')");
+    item("SF_YBFSZX", kOrder, "Body", "1", 1, "token");
+    item("SF_YBFSZX", kOrder, "Body", "2", 2, "jslsh0");
+    EXPECT_TRUE(adapters::vm_settlement::Exe_VM_DDJS_HTTP_Post(q_, upd_, kOrder, 20014,
+                                                               outcome()));
+    ASSERT_EQ(service.requests().size(), 1u);
+    EXPECT_THAT(service.requests()[0].body, HasSubstr("<token>ID7</token>"));
+    EXPECT_EQ(returned("SF_YBFSZX", kOrder, "jslsh0"), "JS1");
+    EXPECT_EQ(value_of("select JKFHXX from SF_YBJK00 where DDLSH0='" + std::string(kOrder) + "'"),
+              "结算成功");
+    EXPECT_DOUBLE_EQ(TJkxx.QFJE00, 1.5);
 }
 
 }  // namespace

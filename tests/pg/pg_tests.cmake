@@ -87,3 +87,10 @@ target_link_libraries(pg_vendor_config_tests PRIVATE pg_test_support paxtide_cor
                       GTest::gtest_main pax_warnings)
 gtest_discover_tests(pg_vendor_config_tests DISCOVERY_MODE PRE_TEST
                      PROPERTIES LABELS pg SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+# The insurers' HTTP services of the insurer adapters answer from loopback.
+if(TARGET pg_insurance_tests)
+  if(NOT TARGET PkgConfig::HTTPLIB)
+    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  endif()
+  target_link_libraries(pg_insurance_tests PRIVATE PkgConfig::HTTPLIB)
+endif()

@@ -11,4 +11,8 @@ namespace medtide::adapters {
 
 std::string simulated_xml_reply(double interface_number);
 
+// The same answers as the mobile settlement service words them: "code" and
+// "message" in place of "result" and "msg".
+std::string simulated_mobile_reply(double interface_number);
+
 }  // namespace medtide::adapters

@@ -12,6 +12,8 @@ namespace medtide::adapters {
 // The platform names of the titles.
 inline constexpr std::string_view kYhPlatform = "易惠多点结算平台";
 inline constexpr std::string_view kYlPlatform = "医联多点结算平台";
+inline constexpr std::string_view kVmPlatform = "Vomar多点结算平台";
+inline constexpr std::string_view kVmMobilePlatform = "Vomar移动结算平台";
 
 // The platform name, ".门诊" or ".住院", ".", the interface's display name,
 // "[", the interface number, "]", then ".订单号:[" order "]", ".操作员:["

@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 
+#include "platform/http_client.h"
+
 namespace paxtide::channels {
 
 std::string peer_ca_file() {
-    const char* file = std::getenv("PAXTIDE_CA_FILE");
-    return file != nullptr ? std::string(file) : std::string();
+    return platform::ca_file_setting();
 }
 
 long timeout_setting_ms(const char* name, long fallback) {

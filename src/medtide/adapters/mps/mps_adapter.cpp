@@ -4,6 +4,7 @@
 
 #include "medtide/adapters/mps/mps_client.h"
 #include "medtide/adapters/mps/mps_reply.h"
+#include "medtide/adapters/request_xml.h"
 #include "medtide/adapters/simulated_xml_replies.h"
 #include "medtide/adapters/vendor_call_log.h"
 #include "medtide/context/insurance_context.h"
@@ -13,38 +14,11 @@
 #include "medtide/hospital/message_store.h"
 
 namespace medtide::adapters::mps {
-namespace {
-
-constexpr std::string_view kCrLf = "\r\n";
-
-void append_node(std::string& xml, db::Query& q, std::string_view side, std::string_view order,
-                 std::string_view node) {
-    xml += "<" + std::string(node) + ">";
-    xml += kCrLf;
-    ItemSelection sent;
-    sent.kinds = kSentKinds;
-    sent.node = node;
-    for (const MessageItem& item : read_message_items(q, side, order, sent)) {
-        xml += item.element;
-        xml += kCrLf;
-    }
-    xml += "</" + std::string(node) + ">";
-    xml += kCrLf;
-}
-
-}  // namespace
 
 std::string Get_DDJS_RequestXml(db::Query& AQuery, std::string_view AMZZYBZ,
                                 std::string_view ADDLSH0) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"gbk\" ?>";
-    xml += kCrLf;
-    xml += "<request>";
-    xml += kCrLf;
-    append_node(xml, AQuery, AMZZYBZ, ADDLSH0, "Header");
-    append_node(xml, AQuery, AMZZYBZ, ADDLSH0, "Body");
-    xml += "</request>";
-    xml += kCrLf;
-    return xml;
+    return request_xml(AQuery, AMZZYBZ, ADDLSH0, "gbk",
+                       [](const MessageItem& item) { return item.element; });
 }
 
 bool Exe_YL_DDJS_DLL_MPS_Call(db::Query& AQuery, db::Query& AQryUpdate, std::string_view ADDLSH0,

@@ -94,7 +94,7 @@ void Exe_JKZLDMF_Service(std::string_view AUrlStr, std::string& AOutStr) {
 }
 
 std::string jkzldmf_ca_file() {
-    return peer_ca_file();
+    return platform::ca_file_setting();
 }
 
 long jkzldmf_timeout_ms() {
