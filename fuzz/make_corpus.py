@@ -84,6 +84,19 @@ PAYCLIENT = [
     '{"respCode":"100001","respMsg":"签名错误"}',
     '{"respCode":000000}',
 ]
+INI = [
+    ("YBJK", "YBJK_DIR",
+     gbk("[YBJK]\r\nYBJK_DIR = D:\\医保\\ ; kept\r\n[TLJK]\r\nTLJK_DIR=\"E:\\tl\"\r\n")),
+    ("setting", "LogFlag", b"\xef\xbb\xbf" + "[SETTING]\nLogFlag=1\n# comment\n  Port:8080\n".encode()),
+    ("CDRG_Upload", "CDRG_ServiceIP", b"[CDRG_Upload]\r\nCDRG_ServiceIP=10.1.2.3\r\n[x\r\n=\r\n"),
+]
+TOKENS = [
+    '{"code":0,"access_token":"TK1","expires_in":7200}',
+    '{"code":"0","access_token":"TK1"}',
+    '{"code":4294967296,"access_token":"TK2"}',
+    '{"code":0,"access_token":{"v":1},"msg":"ok"}',
+    '{"code":1,"msg":"签名错误"}',
+]
 TEXTS = [
     ("RespCode", "</RespCode>", "<Resp><RespCode> null </RespCode><RespMessage>ok</RespMessage></Resp>"),
     ("|", "*#", "#*|0000|调用成功|WX|*#"),
@@ -118,6 +131,8 @@ def main():
                            ("交易失败,请联系管理员！", 11, 45, 40),
                            ("·ASCII only", 3, 1, 2)]] +
          [b"\x81\x40\xfe\xfe\x80\xa1" + number(5, *I64) + number(0, -4, 400) + number(3, 0, 300)])
+    write("fuzz_ini_file", [front(sec) + front(key) + f for sec, key, f in INI])
+    write("fuzz_token_reply", [gbk(t) for t in TOKENS])
     write("fuzz_boundary_text", [front(gbk(c)) + front(gbk(z)) + o.encode() + number(cap, -3, 300)
                                  for c, z, o, cap in [
                                      ("0001", "医保电子凭证结算扫码", "999999", 2),

@@ -82,7 +82,9 @@ typedef struct hisdb_params hisdb_params;
 /* Opens "sqlite:PATH", "sqlite::memory:" or a PostgreSQL connection URI
  * ("postgresql://user:password@host:port/dbname?param=value", as libpq reads
  * it; "postgres://" too). The connection is owned by the handle and closed by
- * hisdb_close. A PostgreSQL connection talks UTF-8. */
+ * hisdb_close. A PostgreSQL connection talks UTF-8. A SQLite file is put in
+ * WAL mode, and a write waits up to 5 s for another connection's (also when
+ * its transaction has read before). */
 HISDB_API int hisdb_open(const char* uri, hisdb** out);
 
 /* Wraps a connection the host already opened (a sqlite3*). The host keeps

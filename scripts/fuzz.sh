@@ -30,6 +30,9 @@ targets=(
   fuzz_btpay_reply
   fuzz_ahlean_reply
   fuzz_ahunion_reply
+  # The hosts' settings files and the refund gateway's token reply.
+  fuzz_ini_file
+  fuzz_token_reply
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

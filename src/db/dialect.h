@@ -39,6 +39,7 @@ struct Translation {
     TransactionEnd transaction_end = TransactionEnd::none;
     bool empty = false;         // nothing but blanks and comments
     bool changes_rows = false;  // starts with INSERT, UPDATE, DELETE, REPLACE, MERGE or WITH
+    bool draws_sequence = false;  // SEQ.NextVal: the statement writes even when it only selects
 };
 
 Translation translate(std::string_view sql, const DialectOptions& options);

@@ -32,8 +32,10 @@ struct HttpResponse {
     std::string error{};    // why ok is false: the transport's text, or "HTTP 404"
 };
 
-// Performs the request. HTTPS always verifies the server's certificate and
-// name. Never throws; every failure is reported in the response.
+// Performs the request. Only http and https are spoken (an address without a
+// scheme is http; any other scheme, and a redirect to one, fails without a
+// connection). HTTPS always verifies the server's certificate and name.
+// Never throws; every failure is reported in the response.
 HttpResponse http_send(const HttpRequest& request);
 
 // Percent-encodes the bytes of s for a URL query or form field.

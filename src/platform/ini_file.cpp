@@ -108,23 +108,28 @@ std::string strip_quotes(std::string_view v) {
 
 }  // namespace
 
-std::string ini_read(const std::string& path, std::string_view section, std::string_view key,
-                     std::string_view default_value) {
-    const std::optional<std::string> raw = read_file(path);
-    if (!raw) return std::string(default_value);
-
+std::optional<std::string> ini_value(std::string_view contents, std::string_view section,
+                                     std::string_view key) {
     constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-    const std::string decoded = std::string_view(*raw).starts_with(kUtf8Bom)
-                                    ? raw->substr(kUtf8Bom.size())
-                                    : text::gbk_to_utf8(*raw);
+    const std::string decoded = contents.starts_with(kUtf8Bom)
+                                    ? std::string(contents.substr(kUtf8Bom.size()))
+                                    : text::gbk_to_utf8(contents);
 
     LineSource source{decoded};
     Lookup lookup{section, key, std::nullopt};
     // Malformed lines are skipped (inih reports them but keeps reading), as
     // the profile functions skip them.
     ini_parse_stream(&next_line, &source, &on_pair, &lookup);
-    if (!lookup.value) return std::string(default_value);
+    if (!lookup.value) return std::nullopt;
     return strip_quotes(std::move(*lookup.value));
+}
+
+std::string ini_read(const std::string& path, std::string_view section, std::string_view key,
+                     std::string_view default_value) {
+    const std::optional<std::string> raw = read_file(path);
+    if (!raw) return std::string(default_value);
+    std::optional<std::string> value = ini_value(*raw, section, key);
+    return value ? std::move(*value) : std::string(default_value);
 }
 
 }  // namespace platform

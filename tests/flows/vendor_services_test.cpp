@@ -54,6 +54,22 @@ TEST_F(QueryDay, LetterRQueriesTheOrderThroughARegisteredQuery) {
     EXPECT_EQ(order_value(serial, "TKDDH0"), order);
 }
 
+// Without a platform the query answers from the simulation catalogue, with
+// the state a query is read for: a simulated payment queries as paid, a
+// simulated refund as refunded.
+TEST_F(QueryDay, SimulatedQueryAnswersWithTheStateItIsReadFor) {
+    route("JKZLPAY");
+    const auto paid = pay();
+    ASSERT_EQ(paid.result, 0) << output(paid, "PERRMSG");
+    const std::string order = output(paid, "PDDLSH0");
+    for (const char* direction : {"0", "1"}) {
+        SCOPED_TRACE(direction);
+        const auto out = query("R", order, {{"PJFBZ00", direction}});
+        EXPECT_EQ(out.result, 1) << output(out, "FERRMSG");
+        EXPECT_EQ(output(out, "FReCode"), "10000");
+    }
+}
+
 TEST_F(QueryDay, OtherLettersQueryNothingOrOnlyAnswerInTheirOutputs) {
     route("JKZLPAY");
     struct Case {
@@ -136,10 +152,16 @@ TEST_F(ServiceDay, WristbandPaymentWhoseVendorFailsKeepsItsRegisteredOrder) {
     wristband("Open_ZY", "Y");
     wristband("WDFCTK_CJBM", "JKZL");
     close_next_message();
-    const auto out = service("2000");
+    const auto out = service("2000", {{"PInData", "床位=12|护理站=3"}});
     EXPECT_EQ(out.result, 0);
     EXPECT_EQ(output(out, "FReCode"), "false");
-    EXPECT_FALSE(output(out, "FDDLSH0").empty()) << "the registered order";
+    const std::string serial = output(out, "FDDLSH0");
+    EXPECT_FALSE(serial.empty()) << "the registered order";
+    // The caller's data is the vendor's extension parameter, not a request.
+    db::exec(db_, "Rollback");
+    EXPECT_EQ(scalar("select KCCS00 from ZY_WDFCTK where DDLSH0='" + serial + "'"),
+              "床位=12|护理站=3");
+    EXPECT_EQ(scalar("select JKQQCS from ZY_WDFCTK where DDLSH0='" + serial + "'"), "");
     EXPECT_NE(output(out, "FERRMSG").find("Exe_JKZL_WDFCTK"), std::string::npos);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].caption, "腕带付床头卡业务处理失败!");

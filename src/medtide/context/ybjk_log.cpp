@@ -18,11 +18,13 @@ std::string file_prefix(bool mobile_prefix_allowed) {
 }  // namespace
 
 std::string mask_secrets(std::string_view line) {
-    // Messages the adapters log carry these values (the card-reading request
+    // The names the settings' secrets travel under: the card-reading request
     // holds the user password, the department key and the organisation
-    // password); the log is readable by anyone at the workstation.
-    return text::mask_values(line, {TJkxx.userpw, TJkxx.userpw_ZY, TJkxx.pDeptKey, TJkxx.orgPwd,
-                                    TXtcs.Pwd, TYbjk.CDRG_ServicePassWord});
+    // password, the upload requests the service password ("pwd"); the
+    // review share's password is named as its setting. The log is readable
+    // by anyone at the workstation.
+    return text::mask_secret_fields(line, {"userpw", "userpw_ZY", "pDeptKey", "orgPwd", "pwd",
+                                           "CDRG_ServicePassWord"});
 }
 
 void WriteYBJKLog(std::string_view AStr, std::string_view AFolder, std::string_view ATimeFlag) {

@@ -27,8 +27,9 @@ void WriteYBJKLog(std::string_view AStr, std::string_view AFolder, std::string_v
 // message box "写入日志错误".
 void WriteYBJKFileLog(std::string_view AStr, std::string_view AFolder, std::string_view ATimeFlag);
 
-// The text with every secret of the current settings (passwords and keys of
-// the dictionaries and of the exchange share) replaced by asterisks.
+// The text with every secret of the settings (passwords and keys of the
+// dictionaries and of the exchange share) replaced by asterisks, found by
+// the names they are sent and logged under.
 std::string mask_secrets(std::string_view line);
 
 }  // namespace medtide
