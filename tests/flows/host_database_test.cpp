@@ -37,6 +37,22 @@ class HostDatabaseDay : public VendorDay {
         return other_;
     }
 
+    // The platform answers that the payer is still paying, then, after
+    // `waits` more such answers to the polling form, that the order is paid.
+    void payer_still_paying(paxtide::testing::PlatformPeer& platform, int waits) {
+        platform.reply("GET /Hos-faceToface/pay/ping.do", "SUCCESS");
+        platform.reply("POST /Hos-faceToface/pay/payFaceToFace.do",
+                       "<Resp><RespCode>-2</RespCode><RespMessage>用户支付中</RespMessage></Resp>");
+        for (int i = 0; i < waits; ++i)
+            platform.reply("POST /Hos-faceToface/pay/orderDetail.do",
+                           "<Resp><RespCode>10000</RespCode><TradeResult>-1</TradeResult></Resp>");
+        platform.reply("POST /Hos-faceToface/pay/orderDetail.do",
+                       "<Resp><RespCode>10000</RespCode><TradeResult>1</TradeResult>"
+                       "<TradeState>SUCCESS</TradeState></Resp>");
+        setting("PAY_Virtual_Open", "N");
+        setting("serveraddr", platform.url(""));
+    }
+
     std::string file_;
     hisdb* other_ = nullptr;
 };
@@ -85,17 +101,7 @@ TEST_F(HostDatabaseDay, RegistrationThatCannotRunSaysWhy) {
 // before it waits, so the second desk's payment goes through at once.
 TEST_F(HostDatabaseDay, AnotherDeskPaysWhileAPayerIsStillPaying) {
     paxtide::testing::PlatformPeer platform;
-    platform.reply("GET /Hos-faceToface/pay/ping.do", "SUCCESS");
-    platform.reply("POST /Hos-faceToface/pay/payFaceToFace.do",
-                   "<Resp><RespCode>-2</RespCode><RespMessage>用户支付中</RespMessage></Resp>");
-    platform.reply("POST /Hos-faceToface/pay/orderDetail.do",
-                   "<Resp><RespCode>10000</RespCode><TradeResult>-1</TradeResult></Resp>");
-    platform.reply("POST /Hos-faceToface/pay/orderDetail.do",
-                   "<Resp><RespCode>10000</RespCode><TradeResult>1</TradeResult>"
-                   "<TradeState>SUCCESS</TradeState></Resp>");
-    setting("PAY_Virtual_Open", "N");
-    setting("serveraddr", platform.url(""));
-
+    payer_still_paying(platform, 1);
     hisdb* second = desk();
     std::string second_desk;
     scenario().op().when_shown("TFrmPayWaiting").after(1000).run(
@@ -119,14 +125,7 @@ TEST_F(HostDatabaseDay, AnotherDeskPaysWhileAPayerIsStillPaying) {
 // nothing of it is committed before the wait.
 TEST_F(HostDatabaseDay, HostThatCommitsItselfKeepsItsTransaction) {
     paxtide::testing::PlatformPeer platform;
-    platform.reply("GET /Hos-faceToface/pay/ping.do", "SUCCESS");
-    platform.reply("POST /Hos-faceToface/pay/payFaceToFace.do",
-                   "<Resp><RespCode>-2</RespCode><RespMessage>用户支付中</RespMessage></Resp>");
-    platform.reply("POST /Hos-faceToface/pay/orderDetail.do",
-                   "<Resp><RespCode>10000</RespCode><TradeResult>1</TradeResult>"
-                   "<TradeState>SUCCESS</TradeState></Resp>");
-    setting("PAY_Virtual_Open", "N");
-    setting("serveraddr", platform.url(""));
+    payer_still_paying(platform, 0);
     hisdb* second = desk();
     std::string seen = "not looked";
     scenario().op().when_shown("TFrmPayWaiting").after(1000).run(

@@ -12,24 +12,8 @@
 namespace paxtide {
 namespace {
 
-// A counted GBK text built from UTF-8, as the host passes it.
-struct Counted {
-    explicit Counted(std::string_view utf8) {
-        const std::string gbk = text::utf8_to_gbk(utf8);
-        bytes.push_back(static_cast<unsigned char>(gbk.size()));
-        bytes.insert(bytes.end(), gbk.begin(), gbk.end());
-    }
-    const unsigned char* get() const { return bytes.data(); }
-    std::vector<unsigned char> bytes;
-};
-
-struct Out {
-    unsigned char buffer[256] = {};
-    std::string utf8() const {
-        return text::gbk_to_utf8(std::string_view(reinterpret_cast<const char*>(buffer + 1), buffer[0]));
-    }
-    std::string raw() const { return std::string(reinterpret_cast<const char*>(buffer + 1), buffer[0]); }
-};
+using testing::Counted;
+using testing::Out;
 
 TEST(TextAtTheBoundary, CountedTextsAreReadAsGbk) {
     EXPECT_EQ(counted_in(Counted("收费员张三").get()), "收费员张三");

@@ -62,24 +62,8 @@ TEST(PaymentAmount, MaximumComesFromTheDictionaryOrTheDefault) {
     TJyxx.ZDJFJE.clear();
 }
 
-// A counted GBK text built from UTF-8, as the host passes it.
-struct Counted {
-    explicit Counted(std::string_view utf8) {
-        const std::string gbk = text::utf8_to_gbk(utf8);
-        bytes.push_back(static_cast<unsigned char>(gbk.size()));
-        bytes.insert(bytes.end(), gbk.begin(), gbk.end());
-    }
-    const unsigned char* get() const { return bytes.data(); }
-    std::vector<unsigned char> bytes;
-};
-
-struct Out {
-    unsigned char buffer[256] = {};
-    std::string utf8() const {
-        return text::gbk_to_utf8(
-            std::string_view(reinterpret_cast<const char*>(buffer + 1), buffer[0]));
-    }
-};
+using testing::Counted;
+using testing::Out;
 
 class AmountsAtTheExports : public testing::ReferenceHis {
   protected:
