@@ -8,14 +8,28 @@ scripts/install-deps.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset"
 
-# The PostgreSQL suite (label pg) runs against a private server, started here
-# as .ci/run starts it, unless the caller brought one (PAXTIDE_PG_URL).
+# Private servers for the suites that need one, started here as .ci/run
+# starts them unless the caller brought its own; the ones started here are
+# stopped when the script ends. Without a server its tests report themselves
+# skipped, and the script says why.
+started=()
+trap 'for s in "${started[@]}"; do scripts/$s-server.sh stop; done' EXIT
+# PostgreSQL, for the pg suite.
 if [ -z "${PAXTIDE_PG_URL:-}" ]; then
   if pg_server=$(scripts/pg-server.sh start); then
     eval "$pg_server"
-    trap 'scripts/pg-server.sh stop' EXIT
+    started+=(pg)
   else
     echo "test: no PostgreSQL server could be started; the pg suite (label pg) is skipped" >&2
+  fi
+fi
+# Samba, for the exchange folders on a network share.
+if [ -z "${PAXTIDE_SMB_DIR:-}" ]; then
+  if smb=$(scripts/smb-server.sh start); then
+    eval "$smb"
+    started+=(smb)
+  else
+    echo "test: no Samba server could be started; the network-share tests will be skipped" >&2
   fi
 fi
 

@@ -148,6 +148,9 @@ public:
             out.changes_rows =
                 in_list(text(0), {"insert", "update", "delete", "replace", "merge", "with"});
         }
+        for (std::size_t k = 0; k + 1 < sig_.size(); ++k) {
+            if (is_punct(k, ';')) out.several_statements = true;
+        }
         out.transaction_end = transaction_end();
         if (out.transaction_end != TransactionEnd::none) {
             out.text = std::string(sql_);
@@ -225,8 +228,12 @@ private:
         auto it = std::find_if(out.params.begin(), out.params.end(),
                                [&](const std::string& p) { return iequals(p, name); });
         if (it == out.params.end()) it = out.params.insert(out.params.end(), std::string(name));
-        return options_.placeholder_prefix +
-               std::to_string(static_cast<std::size_t>(it - out.params.begin()) + 1);
+        const std::size_t number = static_cast<std::size_t>(it - out.params.begin()) + 1;
+        if (options_.positional_markers) {
+            out.markers.push_back(static_cast<int>(number));
+            return "?";
+        }
+        return options_.placeholder_prefix + std::to_string(number);
     }
 
     std::size_t word(std::size_t k) {

@@ -195,7 +195,7 @@ std::unique_ptr<Cursor> Session::prepare(std::string_view sql) {
     if (translation->empty) throw Error(HISDB_MISUSE, "empty SQL statement");
     std::unique_ptr<Statement> statement;
     if (translation->transaction_end == TransactionEnd::none) {
-        statement = backend_->prepare(translation->text);
+        statement = backend_->prepare_translated(*translation);
     }
     return std::make_unique<Cursor>(*this, std::move(translation), std::move(statement));
 }

@@ -148,6 +148,9 @@ HttpResponse http_send(const HttpRequest& request) {
 
     const CURLcode rc = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+    long sent_bytes = 0;
+    curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &sent_bytes);
+    response.request_sent = sent_bytes > 0;
     if (rc != CURLE_OK) {
         response.error = error_text[0] != '\0' ? error_text : curl_easy_strerror(rc);
         return response;

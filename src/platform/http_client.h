@@ -30,6 +30,9 @@ struct HttpResponse {
     std::string body{};
     HttpHeaders headers{};  // of the final reply, in the order received
     std::string error{};    // why ok is false: the transport's text, or "HTTP 404"
+    // Some of the request went out on the connection: even without a reply
+    // the peer may have received it and acted on it.
+    bool request_sent = false;
 };
 
 // Performs the request. Only http and https are spoken (an address without a

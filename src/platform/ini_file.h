@@ -2,7 +2,6 @@
 // lookup rules of the Windows profile functions that the hosts' own tools use.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,10 +21,5 @@ namespace platform {
 // A line is read up to about 200 bytes; the rest of a longer line is ignored.
 std::string ini_read(const std::string& path, std::string_view section, std::string_view key,
                      std::string_view default_value);
-
-// The same lookup in the bytes of an INI file already read: the value, or
-// nothing when the section or key is missing.
-std::optional<std::string> ini_value(std::string_view contents, std::string_view section,
-                                     std::string_view key);
 
 }  // namespace platform

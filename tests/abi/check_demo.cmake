@@ -29,6 +29,11 @@ foreach(expected
         "The operator's choice on the simulation form is scripted"
         "shown: form TfrmPay_virtual" "scripted operator chose 支付成功"
         "YJPAY simulated payment: result 0, serial " "channel YJPAY method 25"
+        # The day's reconciliation
+        "His_Tessel_JYMXDZ -> result 1"
+        "FERRMSG = \"对账完成:平台明细3笔,相符1笔,金额不符1笔,平台有医院无1笔,医院有平台无1笔\""
+        " 50: matched, hospital journal " " 35: amount differs, hospital journal "
+        " 20: not matched, no such top-up" " 1 平台有医院无 " " 2 医院有平台无 " " 3 金额不符 "
         "Demo finished: every step succeeded.")
   string(FIND "${out}" "${expected}" at)
   if(at EQUAL -1)

@@ -18,4 +18,10 @@ if(PAXTIDE_FLOW_TESTS)
     add_dependencies(paxtide_flow_tests fake_vendors)
   endif()
   gtest_discover_tests(paxtide_flow_tests DISCOVERY_MODE PRE_TEST)
+  # The loopback peer reads the SOAP calls it gets and checks the RB
+  # channel's signatures.
+  if(NOT TARGET pugixml::pugixml)
+    find_package(pugixml REQUIRED)
+  endif()
+  target_link_libraries(paxtide_flow_tests PRIVATE pugixml::pugixml pax_crypto)
 endif()

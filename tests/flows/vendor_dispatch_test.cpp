@@ -75,8 +75,6 @@ TEST_F(VendorDay, ChannelsThatCannotPayEndWith100AfterRegistration) {
         {"ZHLDZF", "", "Exe_ZHLDZF_PAY"},
         {"YLPAY", "", "Exe_YL_PAY"},
         {"", "q", "Exe_YL_PAY"},
-        {"RBZF", "", "Exe_RBPAY_PAY"},
-        {"RBPAY", "", "Exe_RBPAY_PAY"},
         {"NOSUCH", "",
          "调用DLL:Paxtide.dll异常,未定义正确的接口方法,请核对启用参数是否正确！NOSUCH"},
         // Platform-client orders have their own exports: nothing is exchanged.

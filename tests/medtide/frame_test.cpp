@@ -145,7 +145,6 @@ TEST_F(EntryFrame, RoutesThatLeaveTheMultiPointPathSkipItsDictionary) {
     const Case cases[] = {
         {"<FactoryCode>VMIE</FactoryCode><JKLXBH>20014</JKLXBH>", "新VM厂商", false},
         {"<FactoryCode>YB</FactoryCode>", "YB厂商", false},
-        {"<JKLXBH>20005</JKLXBH>", "异步读卡", false},
         {"<JKLXBH>20015</JKLXBH>", "移动医保结算冲销", true},
         {"<JKLXBH>5001</JKLXBH><JKLX00>RQDSC</JKLX00>", "日清单上传", true},
         {"<JKLXBH>20014</JKLXBH><JKLX00>YD</JKLX00>", "移动医保结算", true},

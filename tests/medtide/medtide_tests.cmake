@@ -25,15 +25,34 @@ add_executable(medtide_unit_tests
   ${CMAKE_CURRENT_LIST_DIR}/lookups_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_store_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ybjk_log_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/paxtide_binding_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/paxtide_binding_test.cpp
+  # The request/reply file exchange with the insurance front end.
+  ${CMAKE_CURRENT_LIST_DIR}/reply_text_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_exchange_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/splash_form_test.cpp)
 target_link_libraries(medtide_unit_tests PRIVATE medtide_exports medtide_core refhis_insurance
                       refhis ${CMAKE_DL_LIBS} GTest::gmock GTest::gtest_main pax_warnings)
+target_include_directories(medtide_unit_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../peers)
 target_compile_definitions(medtide_unit_tests PRIVATE
   REAL_PAXTIDE_DIR="$<TARGET_FILE_DIR:Paxtide>"
   FAKE_PAXTIDE_DIR="$<TARGET_FILE_DIR:medtide_fake_paxtide>"
   NO_ENTRY_PAXTIDE_DIR="$<TARGET_FILE_DIR:medtide_no_entry_paxtide>")
 add_dependencies(medtide_unit_tests Paxtide medtide_fake_paxtide medtide_no_entry_paxtide)
 gtest_discover_tests(medtide_unit_tests DISCOVERY_MODE PRE_TEST)
+
+# The insurer client libraries, the companion libraries and the card-reading
+# worker, against the fake libraries of tests/peers.
+target_sources(medtide_unit_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/sic_adapter_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mps_adapter_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/card_readers_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/companions_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/card_reading_worker_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/self_pay_booking_test.cpp)
+target_include_directories(medtide_unit_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../peers)
+target_compile_definitions(medtide_unit_tests PRIVATE FAKE_VENDOR_DIR="$<TARGET_FILE_DIR:Paxtide>")
+target_link_libraries(medtide_unit_tests PRIVATE nlohmann_json::nlohmann_json Threads::Threads)
+add_dependencies(medtide_unit_tests fake_vendors)
 
 # The exports as a host sees them: libMedtide.so loaded by file name.
 add_executable(medtide_abi_tests ${CMAKE_CURRENT_LIST_DIR}/export_abi_test.cpp)
@@ -55,3 +74,17 @@ add_test(NAME hisdesk_calls_medtide
                  -DLIBDIR=$<TARGET_FILE_DIR:Medtide>
                  -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/hisdesk-medtide
                  -P ${CMAKE_CURRENT_LIST_DIR}/check_hisdesk_medtide.cmake)
+
+# The exchange folder on a network share, against the private Samba server of
+# scripts/smb-server.sh (label smb); without one every test reports itself
+# skipped.
+add_executable(medtide_share_tests ${CMAKE_CURRENT_LIST_DIR}/share_exchange_test.cpp)
+target_include_directories(medtide_share_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../peers)
+target_link_libraries(medtide_share_tests PRIVATE medtide_core refhis_insurance refhis
+                      GTest::gmock GTest::gtest_main pax_warnings)
+gtest_discover_tests(medtide_share_tests DISCOVERY_MODE PRE_TEST
+                     PROPERTIES LABELS smb SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+                     # Samba's libraries have no frame pointers: the leak
+                     # checker needs the slow unwinder to see whose a leak is.
+                     ENVIRONMENT
+                     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-samba.supp:print_suppressions=0:fast_unwind_on_malloc=0")

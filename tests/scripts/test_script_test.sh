@@ -22,6 +22,12 @@ if [ "$1" = start ]; then
   echo "export PAXTIDE_PG_URL='postgresql://test@/postgres'"
 fi
 SH
+cat >"$work/scripts/smb-server.sh" <<'SH'
+#!/usr/bin/env bash
+echo "smb-server $1" >>"$WORK/calls"
+[ "$1" = start ] && echo "export PAXTIDE_SMB_DIR='$WORK/smb'"
+exit 0
+SH
 cat >"$work/bin/cmake" <<'SH'
 #!/usr/bin/env bash
 echo "cmake $*" >>"$WORK/calls"
@@ -34,12 +40,18 @@ chmod +x "$work"/scripts/*.sh "$work"/bin/*
 export WORK="$work" PATH="$work/bin:$PATH"
 
 fail() { echo "FAIL: $*" >&2; cat "$work/calls" >&2; exit 1; }
-run() { rm -f "$work/calls"; (unset PAXTIDE_PG_URL; "$@" "$work/scripts/test.sh" 2>"$work/err"); }
+run() {
+  rm -f "$work/calls"
+  (unset PAXTIDE_PG_URL PAXTIDE_SMB_DIR; "$@" "$work/scripts/test.sh" 2>"$work/err")
+}
+# The line number of a call in the record (0 when it was not made).
+at() { grep -nx "$1" "$work/calls" | head -n 1 | cut -d: -f1 || true; }
 
 # No server given: one is started for the suite and stopped after it.
 run env
 grep -qx "ctest pg=postgresql://test@/postgres" "$work/calls" || fail "the suite ran without the server"
-[ "$(tail -n 1 "$work/calls")" = "pg-server stop" ] || fail "the server was not stopped last"
+[ "$(at "pg-server stop")" -gt "$(at "ctest pg=postgresql://test@/postgres")" ] 2>/dev/null ||
+  fail "the server was not stopped after the suite"
 
 # A server the caller brought is the one used, and left running.
 run env PAXTIDE_PG_URL=postgresql://ci@/ci

@@ -45,3 +45,10 @@ else()
            COMMAND sh -c "echo 'Xlib headers (libx11-dev) missing at configure time: skipped'; exit 77")
   set_tests_properties(ui_qt_x11_transient PROPERTIES SKIP_RETURN_CODE 77 LABELS "ui-qt;x11")
 endif()
+
+# The insurance library's waiting form of the file exchange.
+if(TARGET medtide_core)
+  target_sources(ui_qt_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/qt_insurance_forms_test.cpp)
+  target_include_directories(ui_qt_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../peers)
+  target_link_libraries(ui_qt_tests PRIVATE medtide_core)
+endif()

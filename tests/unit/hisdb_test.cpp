@@ -127,12 +127,13 @@ TEST(HisdbHandles, InvalidHandlesAreRefusedWithoutCrashing) {
     hisdb_stmt* orphan_st = nullptr;  // its connection closes under it
     ASSERT_EQ(hisdb_prepare(freed_db, "select 2", &orphan_st), HISDB_OK);
     ASSERT_EQ(hisdb_finalize(freed_st), HISDB_OK);
+    // Opened while the other is still open, so that it cannot be given the
+    // freed one's address.
+    hisdb* live_db = nullptr;
+    ASSERT_EQ(hisdb_open("sqlite::memory:", &live_db), HISDB_OK);
     ASSERT_EQ(hisdb_close(freed_db), HISDB_OK);
     hisdb_params* freed_p = hisdb_params_new();
     hisdb_params_free(freed_p);
-
-    hisdb* live_db = nullptr;
-    ASSERT_EQ(hisdb_open("sqlite::memory:", &live_db), HISDB_OK);
 
     const auto made_up = reinterpret_cast<void*>(uintptr_t{0x18});
     for (void* h : {static_cast<void*>(nullptr), static_cast<void*>(freed_db), made_up}) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/gbk.h"
+#include "common/utf8.h"
 #include "common/net_helpers.h"
 #include "platform/clock.h"
 #include "platform/host_address.h"
@@ -184,6 +185,18 @@ TEST_F(IniFile, ReadsUtf8FilesWithAByteOrderMark) {
     EXPECT_EQ(platform::ini_read(path, "login", "user", ""), "张三");
 }
 
+// What the callers get is UTF-8 whatever the file holds: bytes a UTF-8 file
+// should not have, or a character the line's length limit cut in two.
+TEST_F(IniFile, ValuesAreWellFormedUtf8) {
+    const std::string path = write("FZ_PreAmtClient.ini",
+                                   "\xEF\xBB\xBF[SETTING]\nLogFlag=1\xC6\xC6\nLong=" +
+                                       std::string(193, 'x') + "张三\n",
+                                   true);
+    EXPECT_EQ(platform::ini_read(path, "SETTING", "LogFlag", "0"), "1??");
+    const std::string cut = platform::ini_read(path, "SETTING", "Long", "");
+    EXPECT_TRUE(text::is_valid_utf8(cut)) << cut;
+}
+
 // ---------------------------------------------------------------- HTTP
 
 // A loopback HTTP peer run in-process for the length of one test.
@@ -307,11 +320,14 @@ TEST_F(Http, FailuresAreReportedNotThrown) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
+    // The slow peer got the request: what it did with it is unknown.
+    EXPECT_TRUE(r.request_sent);
 
     r = platform::http_send({.url = "http://127.0.0.1:" + std::to_string(closed_port()) + "/"});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(r.error.empty());
+    EXPECT_FALSE(r.request_sent);
 
     r = platform::http_send({.url = "not a url"});
     EXPECT_FALSE(r.ok);

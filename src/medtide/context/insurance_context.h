@@ -9,11 +9,22 @@
 #include <string>
 
 #include "common/bounded_text.h"
+#include "medtide/context/exchange_reply.h"
 
 namespace medtide {
 
 using text::Counted;
 using Text = std::string;
+
+// What the insurance card reader answered: its warning, error and
+// qualification texts and the fields of the card in the device. The card
+// type is 1 health-care card, 2 social-security card, 3 province-wide
+// insurance card, 4 resident health card.
+struct CardReading {
+    Text pWarnmsg, pErrmsg, pStatusMsg;
+    Text pIssuedeptid, pIssuedate, pCardtype, pCardno, pIdtype, pId, pName, pSex, pBirthdate,
+        pCompany, pAddress, pTelephone;
+};
 
 // One call of the settlement interface: settings of the parameter
 // dictionaries, the request keys, the outcome and the payment buffers.
@@ -106,6 +117,14 @@ struct PJKXX {
     int32_t ReadTimeout = 0;
     // The operator block of the vendor messages, filled with the operator.
     Text operator_hisId, operator_id, operator_idType, operator_name, operator_type;
+
+    // The insurer client libraries' texts of the last call: the request sent,
+    // the reply, the library's status, and the return code and message read
+    // from the reply.
+    Text vendor_request, vendor_reply, vendor_status, vendor_code, vendor_message;
+    // The last card reading: the reader's whole reply and its fields.
+    Text card_reply;
+    CardReading card;
 };
 
 // The current patient, outpatient or inpatient.
@@ -172,6 +191,35 @@ struct YbjkInfo {
     Text log_line;
     Text log_title;
     Text request_dir;
+
+    // The reply of the last file exchange: its success text, reply flag and
+    // error text (the combined error message is error_message above), the
+    // slots of the returned items (reply_slots[n - 1] is slot n; slot_count of
+    // them registered, never beyond slot_limit) and the legacy fields.
+    Text reply_success, reply_flag, reply_error;
+    int slot_limit = kReplySlotCount;
+    int slot_count = 0;
+    std::array<ReplySlot, kReplySlotCount> reply_slots;
+    LegacyReply legacy;
+};
+
+// The local settlement of the YB vendor flow: the pending settlements the
+// operator confirmed, the settlement in hand and the outcome of booking it.
+struct NewYbInfo {
+    // Number and total amount of the pending settlements, left by the
+    // pending-settlement form.
+    double count = 0, total = 0;
+    // "1" insurance, "0" self-pay.
+    Text settlement_type;
+    // The settlement in hand and its place in the list (from 1).
+    Text XTGZH0;
+    double HJJE00 = 0;
+    Text AKC190;
+    double position = 0;
+    // Outcome of booking it: 9999 before the booking, 0 booked, 1 refused.
+    int32_t status = 9999;
+    Counted result;
+    Text error, detail;
 };
 
 extern PJKXX TJkxx;
@@ -179,6 +227,7 @@ extern PBRXX00 TBrxx;
 extern PCZYXX0 TYgxx;
 extern XtcsInfo TXtcs;
 extern YbjkInfo TYbjk;
+extern NewYbInfo RNewYB;
 
 // Empties every text of TJkxx, zeroes its numbers and counted texts, then sets
 // the defaults of a settlement call; zeroes the patient number and the
@@ -191,5 +240,8 @@ void ResetYbjk();
 
 // Empties the switches and upload settings.
 void reset_xtcs();
+
+// Empties the YB vendor flow's record: no settlement in hand, status 9999.
+void reset_RNewYB();
 
 }  // namespace medtide

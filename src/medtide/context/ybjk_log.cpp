@@ -54,4 +54,20 @@ void WriteYBJKFileLog(std::string_view AStr, std::string_view AFolder, std::stri
     }
 }
 
+YbjkLogSnapshot::YbjkLogSnapshot(std::string_view AFolder, bool enabled)
+    : enabled_(enabled),
+      folder_(AFolder.empty() ? kDefaultYbjkLogFolder : AFolder),
+      prefix_(file_prefix(true)) {}
+
+void YbjkLogSnapshot::write(std::string_view line) const {
+    if (!enabled_) return;
+    try {
+        // Secrets are masked by the names they travel under: nothing of the
+        // context is read on the worker's thread.
+        common::append_dated_line(folder_, prefix_, "hh:nn:ss:zzz->", mask_secrets(line));
+    } catch (...) {
+        // A log line never stops a reading.
+    }
+}
+
 }  // namespace medtide

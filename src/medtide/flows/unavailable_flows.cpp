@@ -43,9 +43,6 @@ int32_t new_vm_vendor(const SettlementCall& call) {
 int32_t yb_vendor(const SettlementCall& call) {
     return settlement_route("多点结算(YB厂商)", call);
 }
-int32_t async_card_reading(const SettlementCall& call) {
-    return settlement_route("多点结算异步读卡", call);
-}
 int32_t mobile_settlement_reversal(TFrmYBJKMain&, const SettlementCall& call) {
     return settlement_route("移动医保结算冲销", call);
 }

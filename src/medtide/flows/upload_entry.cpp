@@ -2,6 +2,7 @@
 // settlement and the maternity interface, up to their flows.
 #include <cctype>
 
+#include "medtide/adapters/file_exchange/exchange_folders.h"
 #include "medtide/context/insurance_context.h"
 #include "medtide/context/insurance_parameters.h"
 #include "medtide/context/key_text.h"
@@ -38,6 +39,8 @@ int32_t upload_entry(const UploadRequest& r) {
     if (r.front_page_only) TYbjk.XTDM00 = r.XTDM00;
 
     HostFormScope host(r.HNDL00, r.HISDb);
+    // A remote share a flow connects is never kept beyond the call.
+    file_exchange::ShareDirScope share_scope;
     TFrmYBJKMain& form = host.form();
     // The flows report their own database failures; the entry only notes it.
     if (!form.bound()) {

@@ -9,11 +9,13 @@
 //   - the order's fields marked as sent and returned (FSLX00 "2") that hold
 //     a value (its merchant serial, its amount), wherever the channel reads
 //     its returned fields: the hospital marks so what a reply must carry back;
-//   - the order number and amount a channel's reply format always carries
-//     (the JKZLDMF platform's HisOrderId and TotalFee), named by the channel.
+//   - the order number and amount a channel's reply format may carry (the
+//     JKZLDMF platform's HisOrderId and TotalFee, the RB platform's biz_id
+//     and total_fee), named by the channel.
 // A field the reply does not carry, or the order holds no value for, is not
-// compared: many replies name neither. A query whose own code is not its success code is not a paid
-// answer at all; each channel tests that before it reads a paid state.
+// compared: many replies name neither. A query whose own code is not its
+// success code is not a paid answer at all; each channel tests that before
+// it reads a paid state.
 #pragma once
 
 #include <functional>
@@ -26,6 +28,10 @@
 #include "paxtide/hospital/order_fields.h"
 
 namespace paxtide::channels {
+
+// What the final query of an order decided: paid (or refunded), not, or
+// nothing that can be booked either way (the order is held unresolved).
+enum class QueryOutcome { done, not_done, unresolved };
 
 // The code output of an order held unresolved.
 inline constexpr std::string_view kUnresolvedCode = "UNRESOLVED";

@@ -11,6 +11,7 @@
 #include "common/text_helpers.h"
 #include "paxtide/channels/jkzldmf/jkzldmf_channel.h"
 #include "paxtide/channels/payclient/pos_settlement.h"
+#include "paxtide/channels/rb/rb_channel.h"
 #include "paxtide/channels/unavailable_channels.h"
 #include "paxtide/context/pay_log.h"
 #include "paxtide/context/transaction_context.h"

@@ -64,4 +64,38 @@ inline constexpr std::string_view RBPAY_Xml_Const_Success =
     "<code_message>模拟支付成功</code_message><code>SUCCESS</code><channel></channel><sign></sign>"
     "<trade_no></trade_no><time_end></time_end><wt_trade_no></wt_trade_no></data></response>";
 
+// ---- RB failure, the wristband vendors and the platform client's set-up ----
+
+// RB payment and query with PAY_Virtual_Error.
+inline constexpr std::string_view RBPAY_Xml_Const_Error =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
+    "<response><result>ERROR</result><message>操作失败</message><data>"
+    "<code_message>模拟支付失败</code_message><code>ERROR</code><channel></channel><sign></sign>"
+    "<trade_no></trade_no><time_end></time_end><wt_trade_no></wt_trade_no></data></response>";
+
+// JKZL wristband/bedside-card QR code.
+inline constexpr std::string_view JKZL_WDFCTK_Const =
+    "<Resp><TransactionCode></TransactionCode><RespCode>10000</RespCode>"
+    "<RespMessage>模拟成功</RespMessage><Data>"
+    "<QRUrl>健康之路腕带付床头卡_模拟_QRUrl</QRUrl>"
+    "<OrderId>健康之路腕带付床头卡_模拟_OrderId</OrderId>"
+    "<QRPicUrl>健康之路腕带付床头卡_模拟_QRPicUrl</QRPicUrl>"
+    "<GuideId>健康之路腕带付床头卡_模拟_GuideId</GuideId></Data></Resp>";
+
+// The platform client's set-up (the YHKJ wristband vendor's first step).
+inline constexpr std::string_view YHPAY_Service_Const =
+    "{\"respCode\":\"000000\",\"respMsg\":\"模拟设置成功\"}";
+
+// YHKJ wristband/bedside-card QR code: a key and the recharge page it opens.
+inline constexpr std::string_view YHKJ_WDFCTK_Const =
+    "{\"encryptType\":\"AES\",\"param\":{\"key\":\"Q7M2XK\",\"url\":"
+    "\"https://wb.platform.example/portal/recharge/index.html?key=Q7M2XK\"},"
+    "\"respCode\":\"000000\",\"respMsg\":\"处理成功\",\"signType\":\"MD5\"}";
+
+// QROVM wristband/bedside-card QR code, in the vendor's JSON: a success like
+// the other two vendors', with the members the reference templates return.
+inline constexpr std::string_view QROVM_WDFCTK_Const =
+    "{\"code\":\"200\",\"msg\":\"模拟成功\",\"payUrl\":\"QroVomar腕带付床头卡_模拟_payUrl\","
+    "\"orderNo\":\"QroVomar腕带付床头卡_模拟_orderNo\"}";
+
 }  // namespace paxtide::forms

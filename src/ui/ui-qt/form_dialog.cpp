@@ -119,6 +119,8 @@ Qt::Alignment qt_alignment(TextAlign a) {
 
 Qt::WindowFlags window_flags(const Form& f) {
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+    // A borderless form may still have to stay in front (a waiting notice).
+    if (f.stay_on_top) flags |= Qt::WindowStaysOnTopHint;
     if (f.border_style == BorderStyle::none) return flags | Qt::FramelessWindowHint;
     flags |= Qt::WindowTitleHint;
     if (f.border_icons.system_menu && f.close_command_enabled)
@@ -126,7 +128,6 @@ Qt::WindowFlags window_flags(const Form& f) {
     if (f.border_icons.minimize) flags |= Qt::WindowMinimizeButtonHint;
     if (f.border_icons.maximize && f.border_style == BorderStyle::sizeable)
         flags |= Qt::WindowMaximizeButtonHint;
-    if (f.stay_on_top) flags |= Qt::WindowStaysOnTopHint;
     return flags;
 }
 

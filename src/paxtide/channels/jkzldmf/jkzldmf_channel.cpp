@@ -10,10 +10,10 @@
 #include "paxtide/channels/jkzldmf/jkzldmf_channel_parts.h"
 #include "paxtide/channels/jkzldmf/jkzldmf_transport.h"
 #include "paxtide/channels/paid_answer_check.h"
+#include "paxtide/channels/polling_episode.h"
 #include "paxtide/channels/refund_steps.h"
 #include "paxtide/channels/state_tables.h"
 #include "paxtide/context/transaction_context.h"
-#include "paxtide/forms/polling_form.h"
 #include "paxtide/forms/simulation_replies.h"
 #include "paxtide/hospital/payment_log.h"
 #include "paxtide/hospital/refund_hold.h"
@@ -75,37 +75,6 @@ void release_refund(db::Query& log, const std::string& serial) {
     log_step(".结束.明确错误解冻----------------------");
 }
 
-// The polling form, querying the order until the payer (or the refund) has
-// finished or the operator stops waiting.
-void wait_for_outcome(const std::string& serial, const std::vector<std::string>& fields) {
-    const bool refund = is_refund();
-    forms::TFrmPayWaiting form;
-    form.set_Pay_JYCX_XTDM00(TJyxx.XTDM00);
-    form.set_Pay_JYCX_XTCSZ0(TJyxx.XTCSZ0);
-    form.set_Pay_JYCX_ZFQDBM(kChannel);
-    form.set_Pay_JYCX_UrlStr(TJyxx.UrlStr);
-    form.set_Pay_JYCX_DataList(fields);
-    form.set_Pay_JYCX_MZZYBZ(TJyxx.MZZYBZ);
-    form.set_Pay_JYCX_JFBZ00(TJyxx.JFBZ00);
-    form.set_Pay_JYCX_ZFFSMC(TJyxx.ZFFSMC);
-    form.set_Pay_JYCX_BZ0000(TJyxx.BZ0000);
-    form.set_Pay_JYCX_TQCS00("");
-    form.set_Pay_JYCX_BRXM00(TBrxx.BRXM00);
-    form.set_Pay_JYCX_BRID00(text::FloatTostr_bd(TJyxx.BRID00));
-    form.set_Pay_JYCX_ZYID00(text::FloatTostr_bd(TJyxx.ZYGHID));
-    form.set_Pay_JYCX_JYJE00(amount_text(TJyxx.JFJE00));
-    form.set_Pay_JYCX_FKTM00(refund ? TJyxx.FKTM00_Ord : text::Trim(TJyxx.FKTM00.str()));
-    form.set_Pay_JYCX_PTDDH0(refund ? TJyxx.OrderId_Ord : TJyxx.OrderId);
-    form.set_Pay_JYCX_QDDDH0(refund ? TJyxx.TransactionId_Ord : TJyxx.TransactionId);
-    form.set_Pay_JYCX_DDLSH0(serial);
-    commit_before_wait();
-    TJyxx.FormState = form.ShowModal() == ui::mrOk ? "OK" : "Cancel";
-    log_line("弹出订单查询窗体状态:" + TJyxx.FormState);
-}
-
-// What the final query of an order decided.
-enum class QueryOutcome { done, not_done, unresolved };
-
 // The order query after a reply that left the outcome open: the polling
 // form, then one final query that decides. A query whose own code is not
 // the platform's success code decides nothing ("not done"); one that answers
@@ -119,7 +88,7 @@ QueryOutcome query_order(db::Query& log, db::Query& general, const std::string& 
     TJyxx.UrlStr = Get_JKZLDMF_Url(TJyxx.serveraddr, TJyxx.JFBZ00, "2");
     if (refund) jkzldmf::read_refunded_payment(general, serial);
     const std::vector<std::string> fields = jkzldmf::order_fields(serial, false);
-    wait_for_outcome(serial, fields);
+    wait_for_outcome(serial, {.channel = kChannel, .url = TJyxx.UrlStr, .fields = fields});
 
     std::string reply;
     if (!simulated()) {

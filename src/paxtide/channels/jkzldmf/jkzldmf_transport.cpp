@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "common/text_helpers.h"
+#include "paxtide/channels/form_post.h"
 #include "paxtide/channels/jkzldmf/jkzldmf_reply.h"
+#include "paxtide/channels/peer_settings.h"
 #include "paxtide/context/pay_log.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/forms/host_thread.h"
@@ -33,29 +35,6 @@ std::string or_configured(std::string built, int n) {
 
 void log(std::string_view line) {
     WriteNonTaxLog(line, TJyxx.Log_Title);
-}
-
-// One form POST; the transport's error text on failure.
-platform::HttpResponse post_form(std::string_view url, const std::vector<std::string>& fields,
-                                 const std::string& token) {
-    std::string body;
-    for (const std::string& field : fields) {
-        const std::size_t eq = field.find('=');
-        const std::string key = field.substr(0, eq);
-        const std::string value = eq == std::string::npos ? std::string() : field.substr(eq + 1);
-        if (!body.empty()) body += '&';
-        body += platform::url_encode(key) + "=" + platform::url_encode(value);
-    }
-    platform::HttpRequest request{.url = std::string(url),
-                                  .method = "POST",
-                                  .body = body,
-                                  .timeout_ms = jkzldmf_timeout_ms(),
-                                  .ca_file = jkzldmf_ca_file()};
-    request.headers.emplace_back("Content-Type",
-                                 "application/x-www-form-urlencoded; charset=UTF-8");
-    if (!token.empty()) request.headers.emplace_back("Access_Token", token);
-    commit_before_wait();
-    return platform::http_send(request);
 }
 
 }  // namespace
@@ -93,7 +72,10 @@ void Exe_JKZLDMF_IdHTTP_Post(std::string_view AUrlStr, const std::vector<std::st
         (AFWLX00 == "1" || AFWLX00 == "3" || gateway_call)) {
         Get_JKZLDMF_AccessToken(TJyxx.AccessToken);
     }
-    const platform::HttpResponse response = post_form(AUrlStr, ADataList, TJyxx.AccessToken);
+    platform::HttpHeaders token;
+    if (!TJyxx.AccessToken.empty()) token.emplace_back("Access_Token", TJyxx.AccessToken);
+    const platform::HttpResponse response =
+        post_form(AUrlStr, ADataList, jkzldmf_timeout_ms(), token);
     if (!response.ok) {
         const std::string message = "连接服务失败!,错误信息:" + response.error;
         host_message_box(message, "调用接口Post异常!");
@@ -113,16 +95,11 @@ void Exe_JKZLDMF_Service(std::string_view AUrlStr, std::string& AOutStr) {
 }
 
 std::string jkzldmf_ca_file() {
-    const char* file = std::getenv("PAXTIDE_CA_FILE");
-    return file != nullptr ? std::string(file) : std::string();
+    return peer_ca_file();
 }
 
 long jkzldmf_timeout_ms() {
-    const char* setting = std::getenv("PAXTIDE_JKZLDMF_TIMEOUT_MS");
-    if (setting == nullptr) return 30000;
-    char* end = nullptr;
-    const long value = std::strtol(setting, &end, 10);
-    return end != setting && *end == '\0' && value > 0 ? value : 30000;
+    return timeout_setting_ms("PAXTIDE_JKZLDMF_TIMEOUT_MS", 30000);
 }
 
 void Get_JKZLDMF_AccessToken(std::string& AAccessToken) {
@@ -144,7 +121,8 @@ void Get_JKZLDMF_AccessToken(std::string& AAccessToken) {
     log("Token_time(时间)=" + time);
     const platform::HttpResponse response =
         post_form(TJyxx.AccessToken_url,
-                  {"encrypt=" + TJyxx.encrypt, "orgCode=" + org, "appId=" + app_id}, "");
+                  {"encrypt=" + TJyxx.encrypt, "orgCode=" + org, "appId=" + app_id},
+                  jkzldmf_timeout_ms());
     if (!response.ok) {
         host_message_box("获取AccessToken信息异常:" + response.error, "获取Token错误");
     } else {

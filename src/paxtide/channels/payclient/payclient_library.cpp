@@ -52,6 +52,18 @@ std::unique_ptr<platform::Library>& kept_service_client() {
     return *client;
 }
 
+bool present(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
+
+std::unique_ptr<platform::Library> load(const std::string& path) {
+    std::string why;
+    std::unique_ptr<platform::Library> library = platform::Library::load(path, why);
+    if (library == nullptr) WriteNonTaxLog(why, TJyxx.Log_Title);
+    return library;
+}
+
 std::string no_entry_text(const std::string& file) {
     return "找不到指定的程序: " + file + " 没有入口点payTrans";
 }
@@ -153,6 +165,38 @@ int32_t Exe_payTrans(std::string_view Apindata, text::Counted& AErrmsg, double A
     AErrmsg = result ? TJyxx.outParams : "调用" + file + "异常！";
     if (AJKLXBH == 0) kept_setup_client() = std::move(library);
     return result.value_or(-1);
+}
+
+struct PayclientSession::Loaded {
+    std::unique_ptr<platform::Library> library;
+    PayTrans entry = nullptr;
+};
+
+PayclientSession::PayclientSession() {
+    const std::string file = payclient_file_name();
+    const std::string path = platform::host_path(file);
+    if (!present(path)) return;
+    std::unique_ptr<platform::Library> library = load(path);
+    if (library == nullptr) {
+        throw std::runtime_error("不能加载" + file + "请拷贝该文件到应用程序目录下！");
+    }
+    auto* entry = reinterpret_cast<PayTrans>(library->symbol("payTrans"));
+    if (entry == nullptr) {
+        state_ = State::no_entry;
+        return;
+    }
+    loaded_ = std::make_unique<Loaded>(Loaded{std::move(library), entry});
+    state_ = State::ready;
+}
+
+PayclientSession::~PayclientSession() = default;
+
+std::optional<int32_t> PayclientSession::trans(std::string_view request, std::string& reply) {
+    reply.clear();
+    if (!loaded_) return std::nullopt;
+    const std::optional<int32_t> result = call_client(loaded_->entry, request);
+    if (result) reply = read_reply();
+    return result;
 }
 
 int32_t Exe_YH_PAY_Service(std::string_view AIndata, text::Counted& AReCode, text::Counted& AErrmsg,
