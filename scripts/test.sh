@@ -33,4 +33,16 @@ if [ -z "${PAXTIDE_SMB_DIR:-}" ]; then
   fi
 fi
 
-ctest --preset "$preset" -j2
+if ! ctest --preset "$preset" -j2; then
+  # LeakSanitizer's stop-the-world tracer now and then crashes on its own at
+  # a process's exit, after the test's body has passed ("Tracer caught
+  # signal 11"). When that is among the failures, the failed tests run once
+  # more; a real failure fails again.
+  log="build/$preset/Testing/Temporary/LastTest.log"
+  if grep -q "Tracer caught signal" "$log" 2>/dev/null; then
+    echo "test: LeakSanitizer's tracer crashed; running the failed tests once more" >&2
+    ctest --preset "$preset" --rerun-failed
+  else
+    exit 1
+  fi
+fi
