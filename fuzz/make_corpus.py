@@ -84,6 +84,13 @@ PAYCLIENT = [
     '{"respCode":"100001","respMsg":"签名错误"}',
     '{"respCode":000000}',
 ]
+TOKENS = [
+    '{"code":0,"access_token":"TK1","expires_in":7200}',
+    '{"code":"0","access_token":"TK1"}',
+    '{"code":4294967296,"access_token":"TK2"}',
+    '{"code":0,"access_token":{"v":1},"msg":"ok"}',
+    '{"code":1,"msg":"签名错误"}',
+]
 TEXTS = [
     ("RespCode", "</RespCode>", "<Resp><RespCode> null </RespCode><RespMessage>ok</RespMessage></Resp>"),
     ("|", "*#", "#*|0000|调用成功|WX|*#"),
@@ -213,6 +220,7 @@ def main():
                            ("交易失败,请联系管理员！", 11, 45, 40),
                            ("·ASCII only", 3, 1, 2)]] +
          [b"\x81\x40\xfe\xfe\x80\xa1" + number(5, *I64) + number(0, -4, 400) + number(3, 0, 300)])
+    write("fuzz_token_reply", [gbk(t) for t in TOKENS])
     write("fuzz_boundary_text", [front(gbk(c)) + front(gbk(z)) + o.encode() + number(cap, -3, 300)
                                  for c, z, o, cap in [
                                      ("0001", "医保电子凭证结算扫码", "999999", 2),

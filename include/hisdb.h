@@ -85,7 +85,9 @@ typedef struct hisdb_params hisdb_params;
  * the driver manager takes it ("odbc:DSN=HIS;UID=...;PWD=...",
  * "odbc:Driver=/path/to/driver.so;..."; see hisdb_adopt_odbc). The
  * connection is owned by the handle and closed by hisdb_close. A PostgreSQL
- * connection talks UTF-8. */
+ * connection talks UTF-8. A SQLite file is put in WAL mode, and a write
+ * waits up to 5 s for another connection's (also when its transaction has
+ * read before). */
 HISDB_API int hisdb_open(const char* uri, hisdb** out);
 
 /* Wraps a connection the host already opened (a sqlite3*). The host keeps

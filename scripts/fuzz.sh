@@ -30,6 +30,8 @@ targets=(
   fuzz_btpay_reply
   fuzz_ahlean_reply
   fuzz_ahunion_reply
+  # The refund gateway's token reply.
+  fuzz_token_reply
   # What an ODBC driver answers the database port.
   fuzz_odbc_reply
   # The insurer client libraries' answers.

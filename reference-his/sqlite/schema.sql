@@ -492,7 +492,10 @@ INSERT OR IGNORE INTO BM_ZFJKLX (JKLXBH, JKLXMC, TRANSTYPE) VALUES
 -- the payment's fields, and its order query and cancellation (type 10) send
 -- the platform's serial and the operator as well. YJPAY sends a JSON message
 -- of the groups main, param and extra and returns its entity; reqKey, resKey,
--- mchId and appId are the hospital's merchant settings, to be filled in.
+-- mchId and appId are the hospital's merchant settings, to be filled in. The
+-- merchant serial and amount are sent and come back in the entity (FSLX00
+-- '2'): the journal of a settled transaction and the check of a paid answer
+-- against its order read them from there.
 INSERT OR IGNORE INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00, ZDSM00, SJLY00,
                                  FSLX00) VALUES
   ('JKZLPAY', '0', 0, 'xml', 1, 'hisOrderId', 'HIS订单流水号', 'DDH000', '0'),
@@ -523,8 +526,8 @@ INSERT OR IGNORE INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00,
   ('YJPAY', '0', 0, 'main', 3, 'version', '版本号', '=1.0', '0'),
   ('YJPAY', '0', 0, 'param', 1, 'mchId', '商户号', '=', '0'),
   ('YJPAY', '0', 0, 'param', 2, 'appId', '应用ID', '=', '0'),
-  ('YJPAY', '0', 0, 'param', 3, 'mchOrderNo', '商户订单号', 'DDH000', '0'),
-  ('YJPAY', '0', 0, 'param', 4, 'amount', '支付金额(分)', 'JEFEN0', '0'),
+  ('YJPAY', '0', 0, 'param', 3, 'mchOrderNo', '商户订单号', 'DDH000', '2'),
+  ('YJPAY', '0', 0, 'param', 4, 'amount', '支付金额(分)', 'JEFEN0', '2'),
   ('YJPAY', '0', 0, 'param', 5, 'authCode', '付款码', 'FKTM00', '0'),
   ('YJPAY', '0', 0, 'param', 6, 'subject', '交易名称', 'JKLXMC', '0'),
   ('YJPAY', '0', 0, 'param', 7, 'timeStamp', '时间戳', 'SJC000', '0'),
@@ -537,8 +540,8 @@ INSERT OR IGNORE INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00,
   ('YJPAY', '1', 0, 'param', 1, 'mchId', '商户号', '=', '0'),
   ('YJPAY', '1', 0, 'param', 2, 'appId', '应用ID', '=', '0'),
   ('YJPAY', '1', 0, 'param', 3, 'payOrderId', '原平台订单号', '@payOrderId', '0'),
-  ('YJPAY', '1', 0, 'param', 4, 'mchRefundNo', '商户退款单号', 'DDH000', '0'),
-  ('YJPAY', '1', 0, 'param', 5, 'refundAmount', '退款金额(分)', 'JEFEN0', '0'),
+  ('YJPAY', '1', 0, 'param', 4, 'mchRefundNo', '商户退款单号', 'DDH000', '2'),
+  ('YJPAY', '1', 0, 'param', 5, 'refundAmount', '退款金额(分)', 'JEFEN0', '2'),
   ('YJPAY', '1', 0, 'param', 6, 'timeStamp', '时间戳', 'SJC000', '0'),
   ('YJPAY', '1', 0, 'entity', 1, 'refundOrderId', '平台退款单号', '', '1');
 

@@ -76,6 +76,14 @@ public:
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+    // Called before a statement that writes runs; it starts the transaction
+    // when none is open. A database that locks for writing makes sure here
+    // that the write waits for another connection's write (up to its busy
+    // time-out) rather than failing at once. By default: begin() when no
+    // transaction is open.
+    virtual void prepare_write() {
+        if (!in_transaction()) begin();
+    }
 
     // Stored procedures of the database itself (a registered callback is
     // looked up first). A database without procedures says so and the port

@@ -159,6 +159,7 @@ public:
         for (std::size_t k = 0; k < sig_.size(); ++k) k = token(k, out);
         text_ += sql_.substr(copied_to_);
         out.text = std::move(text_);
+        out.draws_sequence = draws_sequence_;
         return out;
     }
 
@@ -275,6 +276,7 @@ private:
         const std::string& function = next ? options_.nextval_function : options_.currval_function;
         if (function.empty()) return last;
         const std::string call = function + "('" + std::string(text(last - 2)) + "')";
+        if (next) draws_sequence_ = true;
         replace(k, last, call + alias_if_unnamed(last + 1, text(last)));
         return last;
     }
@@ -286,6 +288,7 @@ private:
     std::vector<bool> in_select_list_{false};  // per parenthesis depth
     std::string text_;
     std::size_t copied_to_ = 0;
+    bool draws_sequence_ = false;
 };
 
 }  // namespace

@@ -43,6 +43,7 @@ struct Translation {
     TransactionEnd transaction_end = TransactionEnd::none;
     bool empty = false;         // nothing but blanks and comments
     bool changes_rows = false;  // starts with INSERT, UPDATE, DELETE, REPLACE, MERGE or WITH
+    bool draws_sequence = false;  // SEQ.NextVal: the statement writes even when it only selects
     // With positional markers: the parameter number (from 1) of each "?" in
     // text, in order.
     std::vector<int> markers;

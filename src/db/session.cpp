@@ -115,7 +115,7 @@ bool Cursor::step() {
     }
     if (!running_) {
         if (session_.tracing()) trace_execution();
-        session_.ensure_transaction();
+        session_.ensure_transaction(!statement_->read_only() || translation_->draws_sequence);
         running_ = true;
     }
     try {
@@ -206,8 +206,12 @@ void Session::exec(std::string_view sql) {
     }
 }
 
-void Session::ensure_transaction() {
-    if (!backend_->in_transaction()) backend_->begin();
+void Session::ensure_transaction(bool writes) {
+    if (writes) {
+        backend_->prepare_write();
+    } else if (!backend_->in_transaction()) {
+        backend_->begin();
+    }
 }
 
 void Session::end_transaction(TransactionEnd kind) {

@@ -132,11 +132,41 @@ std::string refused_redirect(const std::string& from, const std::string& to, boo
     return {};
 }
 
+// An address without a scheme is the web's (http); one with a scheme must
+// name http or https.
+bool web_address(std::string_view url) {
+    const std::size_t colon = url.find("://");
+    if (colon == std::string_view::npos) return true;
+    const std::string_view scheme = url.substr(0, colon);
+    auto is = [&](std::string_view name) {
+        if (scheme.size() != name.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const char c = scheme[i] >= 'A' && scheme[i] <= 'Z' ? scheme[i] - 'A' + 'a' : scheme[i];
+            if (c != name[i]) return false;
+        }
+        return true;
+    };
+    // A scheme is letters, digits, "+", "-" or "."; anything else before
+    // "://" (a path, a query) leaves the address without one.
+    for (char c : scheme) {
+        const bool scheme_char = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                 (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!scheme_char) return true;
+    }
+    return is("http") || is("https");
+}
+
 }  // namespace
 
 HttpResponse http_send(const HttpRequest& request) {
     global_init();
     HttpResponse response;
+    // Addresses come from the hospital's dictionaries: one that names another
+    // scheme (file://, ftp://, ...) would read or send outside the platform.
+    if (!web_address(request.url)) {
+        response.error = "unsupported URL scheme (only http and https): " + request.url;
+        return response;
+    }
     Easy easy(curl_easy_init());
     if (!easy) {
         response.error = "cannot start an HTTP session";
@@ -168,6 +198,9 @@ HttpResponse http_send(const HttpRequest& request) {
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, request.connect_timeout_ms);
     // Redirects are followed here, hop by hop, so that each can be checked.
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    // Neither the address nor a redirect may leave the web.
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!request.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, request.ca_file.c_str());

@@ -43,8 +43,10 @@ struct HttpResponse {
     bool request_sent = false;
 };
 
-// Performs the request. HTTPS always verifies the server's certificate and
-// name. Never throws; every failure is reported in the response.
+// Performs the request. Only http and https are spoken (an address without a
+// scheme is http; any other scheme, and a redirect to one, fails without a
+// connection). HTTPS always verifies the server's certificate and name.
+// Never throws; every failure is reported in the response.
 HttpResponse http_send(const HttpRequest& request);
 
 // The PEM file of the certificate authorities a hospital trusts for its

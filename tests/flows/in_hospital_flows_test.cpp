@@ -127,5 +127,33 @@ TEST_F(PrepaidPlatformDay, InHospitalChannelRegistersThenReportsItCannotPay) {
     EXPECT_EQ(messages()[0].message.rfind("门诊缴费业务处理错误:错误码：", 0), 0u);
 }
 
+// The registration stands, then its COMMIT fails: the money may move from
+// here on, so the cashier gets the order serial with the failure code and
+// the database's words, and the open work is rolled back, as the general
+// payment export answers it.
+TEST_F(PrepaidPlatformDay, ErrorAfterRegistrationKeepsTheSerialAndSaysWhy) {
+    // A deferred constraint the registration breaks: checked only at COMMIT.
+    db::exec(db_, "PRAGMA foreign_keys=ON");
+    db::exec(db_,
+             "create table order_audit (DDLSH0 text references audit_parent(DDLSH0) "
+             "deferrable initially deferred)");
+    db::exec(db_, "create table audit_parent (DDLSH0 text primary key)");
+    db::exec(db_, "create trigger audit_order after insert on BM_ZFRZ00 begin "
+                  "insert into order_audit values ('no such order'); end");
+    db::exec(db_, "COMMIT");
+    const auto out = call("His_YN_PayPublic_MZ",
+                          {{"PXTDM00", "9.0"}, {"PJKLXBH", "4"}, {"PCZY000", "1001"},
+                           {"PCZYXM0", "收费员张三"}, {"pCZYKS0", "12"}, {"PBRID00", "100001"},
+                           {"PGHID00", "5001"}, {"PGHH000", "MZ20240305001"}, {"PJFBZ00", "0"},
+                           {"PZFFS00", "24"}, {"PZFFSMC", "微信扫码"}, {"PJFJE00", "12.5"},
+                           {"PFKTM00", "134567890123456789"}, {"PCOMMIT", "Y"}});
+    EXPECT_EQ(out.result, -1);
+    EXPECT_FALSE(output(out, "PDDLSH0").empty()) << "the serial, to look the order up";
+    EXPECT_EQ(output(out, "PReCode"), "fail");
+    EXPECT_NE(output(out, "PERRMSG").find("FOREIGN KEY"), std::string::npos)
+        << output(out, "PERRMSG");
+    EXPECT_EQ(count("BM_ZFRZ00"), 0) << "the registration was not rolled back";
+}
+
 }  // namespace
 }  // namespace flows

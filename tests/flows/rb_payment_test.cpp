@@ -215,5 +215,77 @@ TEST_F(RbDay, MethodsThePlatformDoesNotHandleAreSimulated) {
     EXPECT_EQ(peer_.calls("microPay").size(), 1u);
 }
 
+// A reply of the platform with a result of its own and what it says of the
+// order (the order number and amount it names, if any).
+std::string rb_answer(const std::string& result, const std::string& code,
+                      const std::string& code_message, const std::string& order = "") {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\" ?><response><result>" + result +
+           "</result><message>平台说明</message><data><code_message>" + code_message +
+           "</code_message><code>" + code + "</code><channel>WX</channel>" + order +
+           "<trade_no>RB20240305009</trade_no><wt_trade_no>4200009</wt_trade_no></data>"
+           "</response>";
+}
+
+// A "paid" that is not about this order (another order number or amount),
+// or whose own code says otherwise, is neither booked nor reversed: the
+// order is left for the hospital to check and the cashier told why. A query
+// that failed by its own result says nothing about the order: the payment
+// is reversed as for an unpaid one.
+TEST_F(RbDay, PaidAnswerIsCheckedAgainstTheOrder) {
+    const std::string waiting = rb("USERPAYING", "用户支付中");
+    struct Case {
+        std::string what, payment, query;
+        enum { booked, unresolved, reversed } outcome;
+        std::string message;  // a part of PERRMSG
+    };
+    const std::vector<Case> cases = {
+        {"same amount, written otherwise",
+         rb_answer("SUCCESS", "SUCCESS", "支付成功", "<total_fee>12.5</total_fee>"), "",
+         Case::booked, ""},
+        {"another order", rb_answer("SUCCESS", "SUCCESS", "支付成功", "<biz_id>MZ-OTHER</biz_id>"),
+         "", Case::unresolved, "biz_id应为["},
+        {"another amount",
+         rb_answer("SUCCESS", "SUCCESS", "支付成功", "<total_fee>1.25</total_fee>"), "",
+         Case::unresolved, "total_fee应为[12.50]实为[1.25]"},
+        {"query paid, its code closed", waiting, rb_answer("SUCCESS", "CLOSED", "成功"),
+         Case::unresolved, "订单查询应答自相矛盾"},
+        {"query paid for another order", waiting,
+         rb_answer("SUCCESS", "SUCCESS", "成功", "<biz_id>MZ-OTHER</biz_id>"), Case::unresolved,
+         "平台应答与本订单不符"},
+        {"query failed by its own result", waiting, rb_answer("FAIL", "SUCCESS", "成功"),
+         Case::reversed, "撤销订单成功:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard lock(mutex_);
+            script_.clear();
+        }
+        const std::size_t reversals = peer_.calls("reverseOrder").size();
+        then("microPay", c.payment);
+        if (!c.query.empty()) then("qryPayStatus", c.query);
+        then("reverseOrder", rb("SUCCESS", "撤销成功"));
+        if (c.outcome != Case::booked) close_next_message();
+        const auto out = pay();
+        const std::string serial = output(out, "PDDLSH0");
+        db::exec(db_, "Rollback");
+        if (c.outcome == Case::booked) {
+            EXPECT_EQ(out.result, 0) << output(out, "PERRMSG");
+            EXPECT_EQ(order_value(serial, "ZXZTBZ"), "1");
+            continue;
+        }
+        EXPECT_NE(out.result, 0);
+        EXPECT_THAT(output(out, "PERRMSG"), HasSubstr(c.message));
+        if (c.outcome == Case::unresolved) {
+            EXPECT_EQ(output(out, "PReCode"), "UNRESOLVED");
+            EXPECT_EQ(order_value(serial, "ZXZTBZ"), "3");
+            EXPECT_EQ(peer_.calls("reverseOrder").size(), reversals)
+                << "nobody knows what to reverse";
+        } else {
+            EXPECT_EQ(peer_.calls("reverseOrder").size(), reversals + 1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace flows

@@ -58,6 +58,22 @@ TEST_F(QueryDay, LetterRQueriesTheOrderThroughARegisteredQuery) {
     EXPECT_EQ(order_value(serial, "TKDDH0"), order);
 }
 
+// Without a platform the query answers from the simulation catalogue, with
+// the state a query is read for: a simulated payment queries as paid, a
+// simulated refund as refunded.
+TEST_F(QueryDay, SimulatedQueryAnswersWithTheStateItIsReadFor) {
+    route("JKZLPAY");
+    const auto paid = pay();
+    ASSERT_EQ(paid.result, 0) << output(paid, "PERRMSG");
+    const std::string order = output(paid, "PDDLSH0");
+    for (const char* direction : {"0", "1"}) {
+        SCOPED_TRACE(direction);
+        const auto out = query("R", order, {{"PJFBZ00", direction}});
+        EXPECT_EQ(out.result, 1) << output(out, "FERRMSG");
+        EXPECT_EQ(output(out, "FReCode"), "10000");
+    }
+}
+
 TEST_F(QueryDay, OtherLettersQueryNothingOrOnlyAnswerInTheirOutputs) {
     route("JKZLPAY");
     struct Case {

@@ -26,10 +26,16 @@ TEST_F(WristbandDay, JkzlPostsTheOrderAndKeepsTheQrCode) {
         "<QRPicUrl>https://qr.example/1.png</QRPicUrl><GuideId>G1</GuideId></Data></Resp>";
     peer.reply("POST /wd", reply);
     vendor("JKZL", peer.url("/wd"));
-    const auto out = service("2000");
+    const auto out = service("2000", {{"PInData", "床位=12|护理站=3"}});
     ASSERT_EQ(out.result, 1) << output(out, "FERRMSG");
     EXPECT_EQ(output(out, "FReCode"), "true");
     const std::string serial = output(out, "FDDLSH0");
+    // The caller's data is registered as the vendor's extension parameter,
+    // not as a request.
+    EXPECT_EQ(scalar("select KCCS00 from ZY_WDFCTK where DDLSH0='" + serial + "'"),
+              "床位=12|护理站=3");
+    EXPECT_EQ(scalar("select coalesce(JKQQCS,'') from ZY_WDFCTK where DDLSH0='" + serial + "'"),
+              "");
     ASSERT_EQ(peer.requests().size(), 1u);
     EXPECT_EQ(peer.requests()[0].body,
               "hisOrderId=" + serial +

@@ -90,7 +90,8 @@ TEST_F(ExportFrameTest, TransactionQueryTakesItsLongInputAsCText) {
 }
 
 // Fields the reset leaves alone carry from one call to the next; the others
-// start afresh.
+// start afresh, the refund address among them: it follows the dictionary
+// the call reads, not the first call of the process.
 TEST_F(ExportFrameTest, ConsecutiveCallsShareOnlyWhatTheResetKeeps) {
     setting("支付统一平台参数", "serveraddr", "http://first");
     Out code, msg;
@@ -102,7 +103,7 @@ TEST_F(ExportFrameTest, ConsecutiveCallsShareOnlyWhatTheResetKeeps) {
     His_QroPay_Service_ZY(0, db_, Counted("9.0").get(), 3, 1, Counted("").get(), 0, code.buffer,
                           255, msg.buffer, 255);
     EXPECT_EQ(TJyxx.serveraddr, "http://second");
-    EXPECT_EQ(TJyxx.serveraddr_tk, "http://first");
+    EXPECT_EQ(TJyxx.serveraddr_tk, "http://second");
     EXPECT_EQ(TJyxx.respCode, "");
     EXPECT_EQ(TJyxx.MZZYBZ, "1");
     EXPECT_EQ(TJyxx.ZFQDBM, "YHPAY");

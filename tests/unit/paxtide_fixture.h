@@ -62,7 +62,7 @@ struct Counted {
     std::vector<unsigned char> bytes;
 };
 
-// A counted text output buffer, as the host hands it over.
+// A counted output buffer, read back as UTF-8 or as the bytes written.
 struct Out {
     unsigned char buffer[256] = {};
     std::string utf8() const {

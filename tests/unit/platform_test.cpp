@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/gbk.h"
 #include "common/utf8.h"
@@ -270,6 +271,9 @@ class Http : public ::testing::Test {
         };
         s.Post("/echo", echo);
         s.Put("/echo", echo);
+        s.Get("/away", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/passwd");
+        });
         peer_.start();
     }
 
@@ -328,6 +332,30 @@ TEST_F(Http, FailuresAreReportedNotThrown) {
     r = platform::http_send({.url = "not a url"});
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.empty());
+}
+
+// A dictionary address is spoken to over the web only: another scheme reads
+// nothing, and a redirect cannot lead off the web either.
+TEST_F(Http, OnlyHttpAndHttpsAreSpoken) {
+    const std::string secret = (std::filesystem::temp_directory_path() /
+                                ("http-scheme-" + std::to_string(::getpid()))).string();
+    std::ofstream(secret) << "病人名单";
+    for (const std::string& address :
+         std::vector<std::string>{"file://" + secret, "FILE://" + secret, "ftp://127.0.0.1/x",
+                                  "gopher://127.0.0.1/"}) {
+        SCOPED_TRACE(address);
+        const auto r = platform::http_send({.url = address});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.body, "");
+        EXPECT_NE(r.error.find("only http and https"), std::string::npos) << r.error;
+    }
+    const auto redirected = platform::http_send({.url = url("/away"), .follow_redirects = true});
+    EXPECT_FALSE(redirected.ok);
+    EXPECT_EQ(redirected.body.find("root:"), std::string::npos);
+    std::filesystem::remove(secret);
+    // An address written without a scheme is the web's, as always.
+    const std::string bare = url("/hello").substr(std::string("http://").size());
+    EXPECT_TRUE(platform::http_send({.url = bare}).ok);
 }
 
 TEST_F(Http, IdHTTPGetWantsAUtf8Body) {

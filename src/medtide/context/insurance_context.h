@@ -177,14 +177,15 @@ struct YbjkInfo {
     Text ZYH000, CZYXM0;
     double HJJE00 = 0, JZDH00 = 0, ID0000 = 0;
     Text INCS00;
-    // The commit setting of the file exchange: "Y" makes the message-store
-    // writers commit after each update.
+    // The commit flag of the file exchange ("Y": commit after each update),
+    // handed to the message-store writers of the exchange.
     Text COMMIT;
     // Code written on the first line of request.txt, second code, display name.
     Text interface_code, second_code, display_name;
     // Status of the last step (1 = success) and the order serial.
     double ZXZT00 = 0;
     Counted DDLSH0;
+    // A flow's message for the host (the upload entry points answer with it).
     Counted ERRMSG;
     Text error_message;
     Text log_line;

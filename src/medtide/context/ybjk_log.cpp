@@ -15,18 +15,16 @@ std::string file_prefix(bool mobile_prefix_allowed) {
     return mobile_prefix_allowed && TJkxx.JKLX00 == "YD" ? "YDJK_" : "DDJK_";
 }
 
-// Messages the adapters log carry these values (the card-reading request
-// holds the user password, the department key and the organisation
-// password); the log is readable by anyone at the workstation.
-std::vector<std::string_view> current_secrets() {
-    return {TJkxx.userpw, TJkxx.userpw_ZY, TJkxx.pDeptKey,
-            TJkxx.orgPwd, TXtcs.Pwd,       TYbjk.CDRG_ServicePassWord};
-}
-
 }  // namespace
 
 std::string mask_secrets(std::string_view line) {
-    return text::mask_values(line, current_secrets());
+    // The names the settings' secrets travel under: the card-reading request
+    // holds the user password, the department key and the organisation
+    // password, the upload requests the service password ("pwd"); the
+    // review share's password is named as its setting. The log is readable
+    // by anyone at the workstation.
+    return text::mask_secret_fields(line, {"userpw", "userpw_ZY", "pDeptKey", "orgPwd", "pwd",
+                                           "CDRG_ServicePassWord"});
 }
 
 void WriteYBJKLog(std::string_view AStr, std::string_view AFolder, std::string_view ATimeFlag) {
@@ -59,16 +57,14 @@ void WriteYBJKFileLog(std::string_view AStr, std::string_view AFolder, std::stri
 YbjkLogSnapshot::YbjkLogSnapshot(std::string_view AFolder, bool enabled)
     : enabled_(enabled),
       folder_(AFolder.empty() ? kDefaultYbjkLogFolder : AFolder),
-      prefix_(file_prefix(true)) {
-    for (std::string_view secret : current_secrets()) secrets_.emplace_back(secret);
-}
+      prefix_(file_prefix(true)) {}
 
 void YbjkLogSnapshot::write(std::string_view line) const {
     if (!enabled_) return;
     try {
-        const std::vector<std::string_view> secrets(secrets_.begin(), secrets_.end());
-        common::append_dated_line(folder_, prefix_, "hh:nn:ss:zzz->",
-                                  text::mask_values(line, secrets));
+        // Secrets are masked by the names they travel under: nothing of the
+        // context is read on the worker's thread.
+        common::append_dated_line(folder_, prefix_, "hh:nn:ss:zzz->", mask_secrets(line));
     } catch (...) {
         // A log line never stops a reading.
     }

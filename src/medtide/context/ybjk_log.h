@@ -28,8 +28,9 @@ void WriteYBJKLog(std::string_view AStr, std::string_view AFolder, std::string_v
 // message box "写入日志错误".
 void WriteYBJKFileLog(std::string_view AStr, std::string_view AFolder, std::string_view ATimeFlag);
 
-// The text with every secret of the current settings (passwords and keys of
-// the dictionaries and of the exchange share) replaced by asterisks.
+// The text with every secret of the settings (passwords and keys of the
+// dictionaries and of the exchange share) replaced by asterisks, found by
+// the names they are sent and logged under.
 std::string mask_secrets(std::string_view line);
 
 // A writer of WriteYBJKLog's lines bound to the log settings and secrets of
@@ -38,8 +39,8 @@ std::string mask_secrets(std::string_view line);
 class YbjkLogSnapshot {
   public:
     // Takes the folder (the default folder when empty), the file name of the
-    // context's log name and kind, and the secrets to mask. A disabled
-    // snapshot writes nothing.
+    // context's log name and kind (secrets are masked by name, as
+    // mask_secrets does). A disabled snapshot writes nothing.
     YbjkLogSnapshot(std::string_view AFolder, bool enabled);
     // One time-stamped line; a write error is swallowed.
     void write(std::string_view line) const;
@@ -48,7 +49,6 @@ class YbjkLogSnapshot {
     bool enabled_;
     std::string folder_;
     std::string prefix_;
-    std::vector<std::string> secrets_;
 };
 
 }  // namespace medtide

@@ -32,6 +32,9 @@ struct UploadRequest {
     double CZY000;
     std::string ZYBRXX;
     const TextOut& PID0000;
+    // Written only with a message a flow left in TYbjk.ERRMSG; otherwise
+    // the host's buffer stays as passed.
+    const TextOut& PERRMSG;
 };
 int32_t upload_entry(const UploadRequest& request);
 

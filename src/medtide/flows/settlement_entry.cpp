@@ -83,6 +83,7 @@ int32_t settlement_interface(const SettlementCall& call) {
     if (!form.bound()) {
         TJkxx.Err_Detail = "数据库链接异常:" + form.bind_error();
         ShowMsgBox("调用DLL异常", TJkxx.Err_Detail, TJkxx.Err_Detail);
+        call.ReturnErrMsg.write(TJkxx.Err_Detail);
         return 0;
     }
 

@@ -1,6 +1,7 @@
 #include "paxtide/channels/form_post.h"
 
 #include "paxtide/channels/peer_settings.h"
+#include "paxtide/hospital/payment_log.h"
 
 namespace paxtide::channels {
 
@@ -22,6 +23,8 @@ platform::HttpResponse post_form(std::string_view url, const std::vector<std::st
     request.headers.emplace_back("Content-Type",
                                  "application/x-www-form-urlencoded; charset=UTF-8");
     for (const auto& header : extra) request.headers.push_back(header);
+    // No write transaction of the host's waits with the peer.
+    commit_before_wait();
     return platform::http_send(request);
 }
 

@@ -5,6 +5,7 @@
 #include "paxtide/channels/channel_steps.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/forms/polling_form.h"
+#include "paxtide/hospital/payment_log.h"
 
 namespace paxtide::channels {
 
@@ -30,6 +31,10 @@ void wait_for_outcome(std::string_view serial, const PollingQuery& query) {
     form.set_Pay_JYCX_PTDDH0(refund ? TJyxx.OrderId_Ord : TJyxx.OrderId);
     form.set_Pay_JYCX_QDDDH0(refund ? TJyxx.TransactionId_Ord : TJyxx.TransactionId);
     form.set_Pay_JYCX_DDLSH0(serial);
+    // What the call has written is committed (when the caller lets the
+    // library commit) before the wait: another desk must not find the
+    // database locked while this payer is still paying.
+    commit_before_wait();
     TJyxx.FormState = form.ShowModal() == ui::mrOk ? "OK" : "Cancel";
     log_line("弹出订单查询窗体状态:" + TJyxx.FormState);
 }

@@ -70,6 +70,7 @@ constexpr std::pair<std::string_view, Member> kSettings[] = {
     {"DDCXQXDDSJ", &PJYXX00::DDCXQXDDSJ},
     {"LYTDZMXPTSJHQFS", &PJYXX00::LYTDZMXPTSJHQFS},
     {"Not_Refund_ZFQDBM", &PJYXX00::TYZD_NotRefundZFQDBM},
+    {"ZDJFJE", &PJYXX00::ZDJFJE},
 };
 
 // The payment method's own platform settings, read from the view under the
@@ -142,6 +143,12 @@ constexpr Member kResetToEmpty[] = {
     &PJYXX00::TYZD_NotRefundZFQDBM, &PJYXX00::PAYZFQDBM,
     &PJYXX00::YesNotRefundType, &PJYXX00::beginEndFlag,
     &PJYXX00::PayCJBM,         &PJYXX00::Pay_Dll_Path,
+    // Loaded afresh by every call: a refund address latched by an earlier
+    // call would send refunds to an address the dictionary no longer holds.
+    &PJYXX00::serveraddr_tk,         &PJYXX00::ZDJFJE,
+    // What the operator is shown: a dialog must never carry the previous
+    // call's text or reply (another patient's).
+    &PJYXX00::MsgStr,          &PJYXX00::MsgMx0,
 };
 
 void load_dictionary(db::Query& q, std::string_view dictionary) {

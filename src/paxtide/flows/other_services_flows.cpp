@@ -148,7 +148,10 @@ TFrmPayMain::WristbandOrder wristband_order() {
     o.ACZYKS0 = TJyxx.CZYKS0;
     o.AMZZYBZ = TJyxx.MZZYBZ;
     o.ACJBM00 = TJyxx.CJBM00;
-    o.AJKQQCS = TJyxx.InData;
+    // The caller's data is the vendor's extension parameter; the request
+    // parameter stays empty (the registration has no stored request).
+    o.AKCCS00 = TJyxx.InData;
+    o.AJKQQCS.clear();
     o.ACOMMIT = TJyxx.COMMIT.str();
     return o;
 }

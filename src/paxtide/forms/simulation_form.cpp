@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/text_helpers.h"
+#include "paxtide/context/pay_log.h"
 
 namespace paxtide::forms {
 
@@ -99,7 +100,9 @@ void TfrmPay_virtual::set_YBJK_JsonChar(std::string_view value) {
     FYBJK_JsonChar = std::string(value);
     lb_hint.caption = "[" + FYBJK_JKCJMC + "." + FYBJK_YBJKBM + "]" + "正在等待本地模拟交换数据";
     M_YBQQXX.clear();
-    M_YBQQXX.set_text(FYBJK_JsonChar);
+    // The operator sees the request as the log keeps it: without the
+    // merchant keys.
+    M_YBQQXX.set_text(mask_secrets(FYBJK_JsonChar));
 }
 
 void TfrmPay_virtual::FormShow() {

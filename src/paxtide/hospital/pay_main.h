@@ -3,6 +3,7 @@
 // of the call to its end and is never shown.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -144,5 +145,10 @@ void bind_order_inputs(db::StoredProc& sp, double AJKLXBH);
 
 // A procedure's message as the flows keep it: trimmed, at most 200 GBK bytes.
 std::string procedure_message(std::string_view text);
+
+// A procedure that could not run: the fixed text that names it followed by
+// the database's own words (a missing procedure, a locked or read-only
+// file), at most 200 GBK bytes.
+std::string procedure_failure(std::string_view fixed, const std::exception& e);
 
 }  // namespace paxtide

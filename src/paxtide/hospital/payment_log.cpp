@@ -10,6 +10,7 @@
 #include "common/text_helpers.h"
 #include "paxtide/context/pay_log.h"
 #include "paxtide/context/transaction_context.h"
+#include "paxtide/hospital/pay_main.h"
 #include "ui/prompts.h"
 
 namespace paxtide {
@@ -97,6 +98,11 @@ void commit_if_asked(db::Query& AQuery) {
     if (TJyxx.COMMIT != "Y") return;
     AQuery.set_sql("COMMIT");
     AQuery.exec();
+}
+
+void commit_before_wait() {
+    if (FrmPayMain == nullptr) return;
+    commit_if_asked(FrmPayMain->QryCOMMIT);
 }
 
 bool Exe_update(db::Query& AQuery, std::string_view ADDLSH0, std::string_view ArespCode,

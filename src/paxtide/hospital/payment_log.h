@@ -18,6 +18,14 @@ namespace paxtide {
 // (TJyxx.COMMIT = "Y"). Passes db::Error on.
 void commit_if_asked(db::Query& AQuery);
 
+// Before the library waits for a person or a peer (a polling or simulation
+// form, a platform's or vendor library's answer): commits what the call has
+// written when the caller lets the library commit, so that no write
+// transaction holds the host's database for the wait (another desk would
+// find it locked). With COMMIT "N" the host owns its transaction and nothing
+// happens. Uses the running call's host object; passes db::Error on.
+void commit_before_wait();
+
 // The request (ACZLX00 = 0: INCS00, 800) or the reply (OUTCS0 800, JKXYBM 50,
 // JKXYXX 100) of order ADDLSH0, then the commit point. Interface type 0 (the
 // platform client's set-up) has no order: nothing is written and the answer

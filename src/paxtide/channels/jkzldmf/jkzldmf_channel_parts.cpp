@@ -1,5 +1,6 @@
 #include "paxtide/channels/jkzldmf/jkzldmf_channel_parts.h"
 
+#include <cmath>
 #include <utility>
 
 #include "common/gbk.h"
@@ -194,6 +195,35 @@ void write_back(const std::vector<FieldRow>& order, db::Query& log, std::string_
         log_line("[" + row.ZDSM00 + "]:" + row.ZDBM00 + "=" + value);
     }
     log_step(".结束.循环解析返回报文----------------------");
+}
+
+std::vector<AnsweredField> answered_fields(const std::vector<FieldRow>& order,
+                                           std::string_view serial, const Reply& reply,
+                                           const std::string& xml) {
+    std::string sent_number = sent_value(order, "hisOrderId");
+    if (sent_number.empty()) sent_number = std::string(serial);
+    std::string sent_amount = sent_value(order, "totalFee");
+    if (sent_amount.empty()) sent_amount = amount_text(std::fabs(TJyxx.JFJE00));
+    std::vector<AnsweredField> fields = {{"HisOrderId", sent_number, reply.HisOrderId}};
+    // A query order may name no amount of its own: the amount it queries is
+    // the platform's to tell.
+    if (std::fabs(text::strToFloat_bd(sent_amount)) >= 0.005) {
+        fields.push_back({"TotalFee", sent_amount, reply.TotalFee});
+    }
+    for (AnsweredField& f : echoed_fields(
+             order, [&](const std::string& key) { return reply_element(xml, key); })) {
+        fields.push_back(std::move(f));
+    }
+    return fields;
+}
+
+bool unpaid_state(std::string_view TradeState) {
+    const std::string state = text::UpperCase(text::Trim(TradeState));
+    for (std::string_view s : {"NOTPAY", "CLOSED", "REVOKED", "USERPAYING", "PAYERROR", "REFUND",
+                               "WAIT_BUYER_PAY", "TRADE_CLOSED"}) {
+        if (state == s) return true;
+    }
+    return false;
 }
 
 }  // namespace paxtide::channels::jkzldmf

@@ -1,15 +1,15 @@
 #include "paxtide/channels/jkzldmf/jkzldmf_transport.h"
 
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
-#include "common/json_nesting.h"
 #include "common/text_helpers.h"
 #include "paxtide/channels/form_post.h"
+#include "paxtide/channels/jkzldmf/jkzldmf_reply.h"
 #include "paxtide/channels/peer_settings.h"
 #include "paxtide/context/pay_log.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/forms/host_thread.h"
+#include "paxtide/hospital/payment_log.h"
 #include "platform/clock.h"
 #include "platform/http_client.h"
 
@@ -87,6 +87,7 @@ void Exe_JKZLDMF_IdHTTP_Post(std::string_view AUrlStr, const std::vector<std::st
 }
 
 void Exe_JKZLDMF_Service(std::string_view AUrlStr, std::string& AOutStr) {
+    commit_before_wait();
     const platform::HttpResponse response = platform::http_send({.url = std::string(AUrlStr),
                                                                  .timeout_ms = jkzldmf_timeout_ms(),
                                                                  .ca_file = jkzldmf_ca_file()});
@@ -125,31 +126,9 @@ void Get_JKZLDMF_AccessToken(std::string& AAccessToken) {
     if (!response.ok) {
         host_message_box("获取AccessToken信息异常:" + response.error, "获取Token错误");
     } else {
-        std::string logged = response.body;
-        try {
-            // The reply is copied and printed back: one nested past any real
-            // reply would overflow the stack, so it is read as no JSON.
-            const auto reply = text::json_nesting_within(response.body)
-                                   ? nlohmann::json::parse(response.body)
-                                   : nlohmann::json();
-            if (reply.is_object() && reply.contains("access_token")) {
-                // The token opens the refund gateway: it is not kept in the
-                // log's copy of the reply.
-                auto masked = reply;
-                masked["access_token"] = "******";
-                logged = masked.dump();
-            }
-            const auto code = reply.find("code");
-            if (code != reply.end() && code->is_number_integer() && code->get<int>() == 0) {
-                const auto token = reply.find("access_token");
-                if (token != reply.end() && token->is_string()) {
-                    AAccessToken = token->get<std::string>();
-                }
-            }
-        } catch (const nlohmann::json::exception&) {
-            // No token in a reply that is not the gateway's JSON.
-        }
-        log("获取AccessToken接口返回JSON串:" + logged);
+        const jkzldmf::TokenReply reply = jkzldmf::read_token_reply(response.body);
+        AAccessToken = reply.access_token;
+        log("获取AccessToken接口返回JSON串:" + reply.logged);
     }
     log("--------------------------------------获取AccessToken信息.结束----------------------------"
         "------");

@@ -22,10 +22,10 @@ std::string payclient_file_name();
 // Sends Apindata (UTF-8; the client gets GBK) to the client in the host
 // program's folder and stores the trimmed reply in TJyxx.outParams and, cut,
 // in AErrmsg. Returns the client's result (the length of the reply to use),
-// or -1 when the client is missing (after telling the operator) or threw.
-// A client that cannot be loaded, or lacks payTrans, raises. The set-up call
-// (AJKLXBH = 0) leaves the client loaded for the rest of the process; every
-// other call releases it.
+// or -1 when the client is missing, cannot be loaded or lacks payTrans
+// (after telling the operator) or threw; AErrmsg then holds the reason. The
+// set-up call (AJKLXBH = 0) leaves the client loaded for the rest of the
+// process; every other call releases it.
 int32_t Exe_payTrans(std::string_view Apindata, text::Counted& AErrmsg, double AJKLXBH);
 
 // The same exchange for the callers that report failures in their outputs

@@ -50,6 +50,26 @@ std::string signing_key() {
     return is_inpatient() ? TJyxx.appsecret_ZY : TJyxx.appsecret;
 }
 
+std::vector<AnsweredField> answered_fields(const std::vector<FieldRow>& order,
+                                           std::string_view reply) {
+    constexpr std::string_view kCarried[] = {"biz_id", "total_fee"};
+    auto carried = [&](std::string_view key) {
+        for (std::string_view k : kCarried) {
+            if (k == key) return true;
+        }
+        return false;
+    };
+    auto answered = [&](const std::string& key) { return reply_element(reply, key); };
+    std::vector<AnsweredField> fields;
+    for (std::string_view key : kCarried) {
+        fields.push_back({std::string(key), sent_value(order, key), answered(std::string(key))});
+    }
+    for (AnsweredField& f : echoed_fields(order, answered)) {
+        if (!carried(f.key)) fields.push_back(std::move(f));
+    }
+    return fields;
+}
+
 namespace {
 
 // Nothing of an earlier call may be taken for this one's answer.
@@ -189,13 +209,24 @@ bool pay_or_refund(db::Query& rows, db::Query& log, db::Query& general, const st
                      "");
     write_back(order, log, serial, answer.reply);
 
-    // The platform's word that the money moved: a check that the answer is
-    // about this order and amount belongs here, before the result.
+    // The platform's word that the money moved must be about this order: a
+    // payment reply for another order or amount is neither booked nor
+    // refused, and the order is left for the hospital to check.
     const bool paid = TJyxx.PAYZT0 == "1";
+    if (paid && !is_refund() &&
+        !accept_paid_answer(log, serial, answered_fields(order, answer.reply), PReCode, PERRMSG)) {
+        return false;
+    }
     if (paid || TJyxx.SFMNJH == "Y" || TJyxx.Code != "USERPAYING") return paid;
 
-    if (query_order(log, general, serial, PReCode, PERRMSG, PMsgMx0)) return true;
-    if (!is_refund()) cancel_payment(log, serial, PReCode, PERRMSG, PMsgMx0);
+    const QueryOutcome outcome =
+        query_order(log, general, serial, order, PReCode, PERRMSG, PMsgMx0);
+    if (outcome == QueryOutcome::done) return true;
+    // An unresolved order is left as it stands: cancelling it would decide
+    // what nobody knows.
+    if (outcome == QueryOutcome::not_done && !is_refund()) {
+        cancel_payment(log, serial, PReCode, PERRMSG, PMsgMx0);
+    }
     return false;
 }
 

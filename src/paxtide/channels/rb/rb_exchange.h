@@ -8,6 +8,8 @@
 
 #include "common/bounded_text.h"
 #include "db/query.h"
+#include "paxtide/channels/paid_answer_check.h"
+#include "paxtide/hospital/order_fields.h"
 
 namespace paxtide::channels::rb {
 
@@ -35,11 +37,21 @@ std::string simulated_interaction(db::Query& general);
 std::string hospital_id();
 std::string signing_key();
 
+// What a reply that says "paid" must give back unchanged: the order number
+// and amount it carries (biz_id, total_fee), and the fields the hospital
+// marked to come back, against what order `order` sent.
+std::vector<AnsweredField> answered_fields(const std::vector<FieldRow>& order,
+                                           std::string_view reply);
+
 // The polling form, then the final order query (qryPayStatus, qryRefund):
-// true when the payment was made or the refund given. PReCode, PERRMSG and
-// PMsgMx0 take the query's outcome.
-bool query_order(db::Query& log, db::Query& general, const std::string& serial,
-                 text::Counted& PReCode, text::Counted& PERRMSG, std::string& PMsgMx0);
+// done when the payment was made or the refund given. A query whose own
+// result is not success decides nothing (not done); one that says "paid"
+// with a code that says otherwise, or for another order or amount, leaves
+// the order unresolved. PReCode, PERRMSG and PMsgMx0 take the query's
+// outcome.
+QueryOutcome query_order(db::Query& log, db::Query& general, const std::string& serial,
+                         const std::vector<FieldRow>& order, text::Counted& PReCode,
+                         text::Counted& PERRMSG, std::string& PMsgMx0);
 
 // Cancels a payment the query did not show as made (reverseOrder); the call
 // has failed either way, PReCode, PERRMSG and PMsgMx0 say how the

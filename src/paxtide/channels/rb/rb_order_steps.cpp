@@ -74,8 +74,16 @@ void read_refunded_payment(db::Query& general, const std::string& serial) {
     log_line("申请退款HIS订单流水号(DDLSH0):" + serial);
 }
 
-bool payment_queried(db::Query& log, const std::string& serial, const ServiceAnswer& answer,
-                     text::Counted& PReCode, text::Counted& PERRMSG) {
+// Whether the query itself succeeded: its own result (the response's, not
+// the order's code) is the platform's success. Any other answers nothing
+// about the order.
+bool query_answered(const Reply& r) {
+    return r.read && Get_RB_Pay_JKZTMC(r.result, "2") == "1";
+}
+
+QueryOutcome payment_queried(db::Query& log, const std::string& serial,
+                             const std::vector<FieldRow>& order, const ServiceAnswer& answer,
+                             text::Counted& PReCode, text::Counted& PERRMSG) {
     const Reply r = read_or_fail(answer, "睿博支付解析订单查询返回xml异常!");
     TJyxx.RespCode_JYCX = r.code;
     TJyxx.RespMessage_JYCX = r.message;
@@ -85,9 +93,16 @@ bool payment_queried(db::Query& log, const std::string& serial, const ServiceAns
     TJyxx.TransactionId_JYCX = r.wt_trade_no;
     TJyxx.BZ0000 += "->交款查询:" + r.code + "|" + TJyxx.TradeResult + "|" + TJyxx.TradeState;
     TJyxx.PAYZT0_ZFJG = Get_RB_Pay_JKZTMC(TJyxx.TradeResult, "6");
-    // The platform's word that the money moved: a check that the answer is
-    // about this order and amount belongs here, before the result.
-    const bool paid = TJyxx.PAYZT0_ZFJG == "1";
+    const bool paid = query_answered(r) && TJyxx.PAYZT0_ZFJG == "1";
+    // A "paid" whose own code says otherwise contradicts itself; one for
+    // another order or amount does not answer this order.
+    std::string contradiction;
+    if (paid && Get_RB_Pay_JKZTMC(r.code, "2") != "1") {
+        contradiction = "订单查询应答自相矛盾:支付结果[" + r.code_message + "]返回码[" + r.code +
+                        "->" + name_of(r.code) + "]";
+    } else if (paid) {
+        contradiction = paid_answer_mismatch(answered_fields(order, answer.reply));
+    }
     if (paid) {
         PReCode = "SUCCESS";
         PERRMSG = r.message;
@@ -109,7 +124,11 @@ bool payment_queried(db::Query& log, const std::string& serial, const ServiceAns
     }
     log_line("查询订单更新院内日志表BM_ZFRZ00:成功标志:[" + flag_text(TJyxx.Update_Result) +
              "]HIS订单流水号:[" + serial + "]");
-    return paid;
+    if (!contradiction.empty()) {
+        hold_unresolved(log, serial, contradiction, PReCode, PERRMSG);
+        return QueryOutcome::unresolved;
+    }
+    return paid ? QueryOutcome::done : QueryOutcome::not_done;
 }
 
 bool refund_queried(db::Query& log, const std::string& serial, const ServiceAnswer& answer,
@@ -125,7 +144,7 @@ bool refund_queried(db::Query& log, const std::string& serial, const ServiceAnsw
     TJyxx.TransactionId_JYCX = r.wt_refund_no;
     TJyxx.BZ0000 += "->退款查询:" + r.code + "|" + TJyxx.OrderState + "|";
     TJyxx.PAYZT0_TKCXZT = Get_RB_Pay_JKZTMC(TJyxx.OrderState, "6");
-    const bool refunded = TJyxx.PAYZT0_TKCXZT == "1";
+    const bool refunded = query_answered(r) && TJyxx.PAYZT0_TKCXZT == "1";
     if (refunded) {
         PReCode = "SUCCESS";
         PERRMSG = message;
@@ -142,8 +161,9 @@ bool refund_queried(db::Query& log, const std::string& serial, const ServiceAnsw
 
 }  // namespace
 
-bool query_order(db::Query& log, db::Query& general, const std::string& serial,
-                 text::Counted& PReCode, text::Counted& PERRMSG, std::string& PMsgMx0) {
+QueryOutcome query_order(db::Query& log, db::Query& general, const std::string& serial,
+                         const std::vector<FieldRow>& order, text::Counted& PReCode,
+                         text::Counted& PERRMSG, std::string& PMsgMx0) {
     const bool refund = is_refund();
     log_step(".开始.订单查询----------------------");
     if (refund) read_refunded_payment(general, serial);
@@ -155,8 +175,12 @@ bool query_order(db::Query& log, db::Query& general, const std::string& serial,
     TJyxx.OutXmlStr_JYCX = kept(answer);
     log_line("睿博支付订单查询返回报文:" + TJyxx.OutXmlStr_JYCX);
     PMsgMx0 = TJyxx.OutXmlStr_JYCX;
-    const bool result = refund ? refund_queried(log, serial, answer, PReCode, PERRMSG)
-                               : payment_queried(log, serial, answer, PReCode, PERRMSG);
+    QueryOutcome result = QueryOutcome::not_done;
+    if (refund) {
+        if (refund_queried(log, serial, answer, PReCode, PERRMSG)) result = QueryOutcome::done;
+    } else {
+        result = payment_queried(log, serial, order, answer, PReCode, PERRMSG);
+    }
     TJyxx.PAYZT0_JYCX = Get_RB_Pay_JKZTMC(TJyxx.RespCode_JYCX, "2");
     log_step(".结束.订单查询----------------------");
     return result;

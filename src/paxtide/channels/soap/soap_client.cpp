@@ -2,6 +2,7 @@
 
 #include "paxtide/channels/peer_settings.h"
 #include "paxtide/channels/soap/soap_envelope.h"
+#include "paxtide/hospital/payment_log.h"
 #include "platform/http_client.h"
 
 namespace paxtide::channels {
@@ -32,6 +33,8 @@ bool transport_failed(const platform::HttpResponse& response) {
 
 std::string soap_call(const SoapInterface& api, std::string_view wsdl_url,
                       std::string_view operation, std::string_view argument, long timeout_ms) {
+    // No write transaction of the host's waits with the service.
+    commit_before_wait();
     const soap::Endpoint endpoint = fetch_endpoint(api, wsdl_url, timeout_ms);
     platform::HttpRequest request{.url = endpoint.location,
                                   .method = "POST",
