@@ -136,6 +136,15 @@ ECARD = [
     '{"respCode":"100001","respMsg":"用户拒绝授权"}',
 ]
 
+# The VM platform's replies.
+VM = [
+    '{"result":"success","faildes":"模拟支付成功","id":"VM1","channel_id":"42","posTrans":""}',
+    '{"result":"fail","faildes":"模拟交易查询失败(退款)","status":"0","out_trade_no":"",'
+    '"trade_no":""}',
+    '{"result":"success","status":3,"id":null,"channel_id":{"a":[1,2]}}',
+    '{"result":"unknown",',
+]
+
 
 def write(target, seeds):
     folder = HERE / target
@@ -175,6 +184,8 @@ def main():
     write("fuzz_wristband_reply", [front(n) + r.encode() for n, r in
                                    zip(["QRUrl", "respMsg", "msg", "RespCode"], WRISTBAND)])
     write("fuzz_ecard_reply", [r.encode() for r in ECARD])
+    write("fuzz_vm_reply", [front(n) + r.encode() for n, r in
+                            zip(["id", "status", "channel_id", "result"], VM)])
 
 
 if __name__ == "__main__":

@@ -35,6 +35,8 @@ targets=(
   fuzz_rb_reply
   fuzz_wristband_reply
   fuzz_ecard_reply
+  # The VM platform's replies.
+  fuzz_vm_reply
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

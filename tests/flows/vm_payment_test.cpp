@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "common/md5_digest.h"
-#include "platform_peer.h"
-#include "vendor_dispatch_fixture.h"
+#include "vm_payment_fixture.h"
 
 namespace flows {
 namespace {
@@ -18,38 +17,10 @@ using paxtide::testing::PlatformPeer;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-constexpr const char* kPay = "GET /qroUP/zhifu/pay";
-constexpr const char* kQuery = "GET /qroUP/pay/querystatus";
-constexpr const char* kRefund = "GET /qroUP/pay/refund";
-
-std::string vm(const std::string& result, const std::string& status = "",
-               const std::string& id = "VM-PT-1") {
-    std::string json = "{\"result\":\"" + result + "\",\"faildes\":\"平台说明\",\"id\":\"" + id +
-                       "\",\"channel_id\":\"VM-QD-1\"";
-    if (!status.empty()) json += ",\"status\":\"" + status + "\"";
-    return json + "}";
-}
-
-class VmDay : public VendorDay {
-  protected:
-    void SetUp() override {
-        VendorDay::SetUp();
-        route("VMPAY");
-        setting("PAY_Virtual_Open", "N");
-        setting("serveraddr", peer_.url(""));
-        setting("serveraddr_tk", peer_.url(""));
-        setting("appid", "VM-HOSP");
-        setting("VMPAY_KEY", "K9Z2");
-    }
-    std::vector<PlatformPeer::Request> gets(const std::string& route) const {
-        std::vector<PlatformPeer::Request> out;
-        for (const auto& r : peer_.requests()) {
-            if (r.method + " " + r.path == route) out.push_back(r);
-        }
-        return out;
-    }
-    PlatformPeer peer_;
-};
+using vm_platform::kPay;
+using vm_platform::kQuery;
+using vm_platform::kRefund;
+using vm_platform::vm;
 
 TEST_F(VmDay, PaymentTakenAtOnceIsSentAsAQueryStringAndConfirmed) {
     peer_.reply(kPay, vm("success"));

@@ -292,11 +292,34 @@ bool jkzldmf_step(Desk& desk) {
     return out.result == 0;
 }
 
+// A WeChat barcode payment routed to the VM channel: one GET whose query
+// string carries the order's fields, answered in JSON, paid at once.
+bool vm_step(Desk& desk) {
+    std::cout << "== 3. VMPAY: a WeChat barcode payment through His_DLL_PayPublic ==\n";
+    DemoPlatform platform;
+    std::cout << "Demo platform listening on " << platform.url() << " (loopback only)\n";
+    desk.setting("PAY_Virtual_Open", "N");
+    desk.setting("serveraddr", platform.url());
+    desk.setting("serveraddr_tk", platform.url());
+    desk.route(kWeChat, "VMPAY");
+    const CallOutput out =
+        desk.call("His_DLL_PayPublic", desk_payment(kWeChat, "微信扫码", "134567890123456790"));
+    std::cout << "The platform saw:\n";
+    for (const DemoPlatform::Request& r : platform.requests()) {
+        std::cout << "  [" << std::fixed << std::setprecision(1) << r.at_seconds << " s] "
+                  << r.method << " " << r.path << " -> " << r.answer << "\n";
+    }
+    print_outcome("VMPAY barcode payment", out);
+    desk.print_order(output(out, "PDDLSH0"));
+    std::cout << "\n";
+    return out.result == 0;
+}
+
 // An Alipay payment routed to the YJPAY channel in simulation mode: instead
 // of calling the vendor the channel shows its simulation form, where an
 // operator picks the reply. The demo's operator is scripted.
 bool yjpay_step(Desk& desk) {
-    std::cout << "== 3. YJPAY: an Alipay payment through His_DLL_PayPublic, simulation mode ==\n";
+    std::cout << "== 4. YJPAY: an Alipay payment through His_DLL_PayPublic, simulation mode ==\n";
     desk.setting("PAY_Virtual_Open", "Y");
     desk.route(kAlipay, "YJPAY");
     std::cout << "The operator's choice on the simulation form is scripted: \"支付成功\" in cbb1, "
@@ -334,6 +357,7 @@ int run_demo(const HostLibrary& lib, hisdb* db) {
     Desk desk(lib, db);
     bool ok = platform_client_steps(desk);
     ok = jkzldmf_step(desk) && ok;
+    ok = vm_step(desk) && ok;
     ok = yjpay_step(desk) && ok;
 
     // Every scripted step must have found its form, and none was refused.
