@@ -243,6 +243,15 @@ bool platform_client_steps(Desk& desk) {
     return true;
 }
 
+// What the demo's platform was asked and answered, with the time of each.
+void print_requests(const DemoPlatform& platform) {
+    std::cout << "The platform saw:\n";
+    for (const DemoPlatform::Request& r : platform.requests()) {
+        std::cout << "  [" << std::fixed << std::setprecision(1) << r.at_seconds << " s] "
+                  << r.method << " " << r.path << " -> " << r.answer << "\n";
+    }
+}
+
 // A WeChat barcode payment routed to the JKZLDMF channel, against the demo's
 // own platform on loopback: the payer is still paying, so the library opens
 // its polling form, which queries the order until the platform says paid.
@@ -281,11 +290,7 @@ bool jkzldmf_step(Desk& desk) {
 
     const CallOutput out =
         desk.call("His_DLL_PayPublic", desk_payment(kWeChat, "微信扫码", "134567890123456789"));
-    std::cout << "The platform saw:\n";
-    for (const DemoPlatform::Request& r : platform.requests()) {
-        std::cout << "  [" << std::fixed << std::setprecision(1) << r.at_seconds << " s] "
-                  << r.method << " " << r.path << " -> " << r.answer << "\n";
-    }
+    print_requests(platform);
     print_outcome("JKZLPAY barcode payment", out);
     desk.print_order(output(out, "PDDLSH0"));
     std::cout << "\n";
@@ -304,11 +309,7 @@ bool vm_step(Desk& desk) {
     desk.route(kWeChat, "VMPAY");
     const CallOutput out =
         desk.call("His_DLL_PayPublic", desk_payment(kWeChat, "微信扫码", "134567890123456790"));
-    std::cout << "The platform saw:\n";
-    for (const DemoPlatform::Request& r : platform.requests()) {
-        std::cout << "  [" << std::fixed << std::setprecision(1) << r.at_seconds << " s] "
-                  << r.method << " " << r.path << " -> " << r.answer << "\n";
-    }
+    print_requests(platform);
     print_outcome("VMPAY barcode payment", out);
     desk.print_order(output(out, "PDDLSH0"));
     std::cout << "\n";
