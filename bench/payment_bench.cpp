@@ -72,19 +72,22 @@ const Args kDispatchPayment = {
 struct Payment {
     const char* export_name;
     const Args* args;
+    const char* channel = nullptr;  // the dispatcher's route, in simulation mode
 };
 
 const Payment kOutpatient{"His_QroPayPublic_MZ", &kOutpatientPayment};
-const Payment kDispatch{"His_DLL_PayPublic", &kDispatchPayment};
+const Payment kDispatch{"His_DLL_PayPublic", &kDispatchPayment, "JKZLPAY"};
+// The same payment routed to the VM channel.
+const Payment kVmDispatch{"His_DLL_PayPublic", &kDispatchPayment, "VMPAY"};
 
 void configure(Host& host, const Payment& payment, const std::string& log_open) {
     host.setting("MZMLZFFS", "24");
     host.setting("Log_Open", log_open);
-    if (payment.args == &kDispatchPayment) {
+    if (payment.channel != nullptr) {
         host.setting("PAY_Virtual_Open", "Y");
         host.exec(
             "insert into BM_ZFQDPZ (MZZYBZ, JKLXBH, ZFFS00, JFBZ00, ZFQDBM) values ('0', 4, 24, "
-            "NULL, 'JKZLPAY')");
+            "NULL, '" + std::string(payment.channel) + "')");
     }
 }
 
@@ -315,6 +318,9 @@ void register_payments() {
             run_odbc_paired(s, *payment);
         })->UseManualTime()->Unit(benchmark::kMicrosecond);
     }
+    // The VM channel's payment.
+    register_payment("BM_DLL_PayPublic_VM/sqlite", Backend::sqlite, kVmDispatch);
+    register_payment("BM_DLL_PayPublic_VM/postgresql", Backend::postgresql, kVmDispatch);
 }
 
 }  // namespace bench

@@ -178,6 +178,15 @@ INI = [
     "[SETTING]\nLogFlag\n",
 ]
 
+# The VM platform's replies.
+VM = [
+    '{"result":"success","faildes":"模拟支付成功","id":"VM1","channel_id":"42","posTrans":""}',
+    '{"result":"fail","faildes":"模拟交易查询失败(退款)","status":"0","out_trade_no":"",'
+    '"trade_no":""}',
+    '{"result":"success","status":3,"id":null,"channel_id":{"a":[1,2]}}',
+    '{"result":"unknown",',
+]
+
 
 SWITCHES = ('<setlist><MZYLTK name="门诊原路退启用">1</MZYLTK>'
             '<MZQRJE name="门诊二次输入金额">0</MZQRJE></setlist>')
@@ -272,6 +281,8 @@ def main():
                    "<jsxx00><zfje>3.00</zfje></jsxx00></response>"),
         ("note", "<response><msg>NULL</msg><note><![CDATA[a<b]]></note></response>"),
         ("result", "<response><result>0</result><msg>结算成功")]])
+    write("fuzz_vm_reply", [front(n) + r.encode() for n, r in
+                            zip(["id", "status", "channel_id", "result"], VM)])
 
     # The insurance file exchange: replies as the front ends write them, and
     # the folder settings of Login.ini.

@@ -57,6 +57,8 @@ targets=(
   fuzz_vendor_file
   # The insurers' HTTP services' XML answers.
   fuzz_vm_answer
+  # The VM platform's replies.
+  fuzz_vm_reply
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

@@ -748,3 +748,28 @@ CREATE TABLE IF NOT EXISTS BM_CJZFMX (
   YXBZ00 CHAR(1) DEFAULT '1'      -- '1' active, '0' stopped
 );
 CREATE INDEX IF NOT EXISTS IX_BM_CJZFMX ON BM_CJZFMX (CJBM00, ZFMXBH);
+
+-- ---- the VM channel ----
+
+-- Message fields of the VM channel (VMPAY): the query string of a GET. The
+-- channel computes password from its field key; a refund names the payment
+-- by its serial and the platform's id.
+INSERT OR IGNORE INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00, ZDSM00, SJLY00, FSLX00) VALUES
+  ('VMPAY', '0', 0, 'param', 1, 'system_id', 'HIS订单流水号', 'DDH000', '0'),
+  ('VMPAY', '0', 0, 'param', 2, 'userid', '医院编码', 'YYID00', '0'),
+  ('VMPAY', '0', 0, 'param', 3, 'authCode', '付款条码', 'FKTM00', '0'),
+  ('VMPAY', '0', 0, 'param', 4, 'amount', '交易金额', 'JFJE00', '0'),
+  ('VMPAY', '0', 0, 'param', 5, 'body', '交易名称', 'JKLXMC', '0'),
+  ('VMPAY', '0', 0, 'param', 6, 'operator', '操作员', 'CZYXM0', '0'),
+  ('VMPAY', '0', 0, 'param', 7, 'password', '校验码', '', '0'),
+  ('VMPAY', '0', 0, 'param', 8, 'id', '平台流水号', '', '1'),
+  ('VMPAY', '0', 0, 'param', 9, 'channel_id', '渠道流水号', '', '1'),
+  ('VMPAY', '1', 0, 'param', 1, 'system_id', 'HIS退款流水号', 'DDH000', '0'),
+  ('VMPAY', '1', 0, 'param', 2, 'old_system_id', '原HIS订单流水号', 'TKDDH0', '0'),
+  ('VMPAY', '1', 0, 'param', 3, 'old_id', '原平台流水号', '@id', '0'),
+  ('VMPAY', '1', 0, 'param', 4, 'userid', '医院编码', 'YYID00', '0'),
+  ('VMPAY', '1', 0, 'param', 5, 'amount', '退款金额', 'JFJE00', '0'),
+  ('VMPAY', '1', 0, 'param', 6, 'password', '校验码', '', '0'),
+  ('VMPAY', '1', 0, 'param', 7, 'id', '平台退款流水号', '', '1'),
+  ('VMPAY', '1', 0, 'param', 8, 'channel_id', '渠道退款流水号', '', '1')
+;

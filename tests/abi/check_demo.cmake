@@ -2,6 +2,7 @@
 # the platform client and showed the payment log rows; that the JKZLDMF
 # barcode payment against the demo's loopback platform went through the
 # polling form (one query still waiting, the next one paid) and was
+# confirmed; that the VM payment went to the same loopback platform and was
 # confirmed; and that the YJPAY payment in simulation mode was answered on
 # the simulation form by the scripted operator and confirmed.
 file(REMOVE_RECURSE ${WORKDIR})
@@ -25,6 +26,9 @@ foreach(expected
         "POST /Hos-faceToface/pay/orderDetail.do -> TradeResult 1 SUCCESS"
         "shown: form TFrmPayWaiting" "支付状态:-1->" "支付状态:1->"
         "JKZLPAY barcode payment: result 0, serial " "channel JKZLPAY method 24"
+        # VM: one GET, paid at once
+        "GET /qroUP/zhifu/pay -> result success" "VMPAY barcode payment: result 0, serial "
+        "channel VMPAY method 24"
         # YJPAY in simulation
         "The operator's choice on the simulation form is scripted"
         "shown: form TfrmPay_virtual" "scripted operator chose 支付成功"
@@ -41,7 +45,7 @@ foreach(expected
   endif()
 endforeach()
 # Both orders of the general export were confirmed (state 1), not merely sent.
-foreach(channel JKZLPAY YJPAY)
+foreach(channel JKZLPAY VMPAY YJPAY)
   string(REGEX MATCH "channel ${channel} method [0-9]+ amount [0-9.]+ state\\(ZXZTBZ\\) 1\n"
          confirmed "${out}")
   if(NOT confirmed)

@@ -30,6 +30,8 @@ class PlatformPeer {
         std::string method, path, query, body, soap_action, access_token;
         // Of a SOAP call: the operation and its one text argument.
         std::string operation = {}, argument = {};
+        // The request line's target as sent (path and raw query string).
+        std::string target = {};
     };
 
     // How a SOAP service answers one call: the operation's result text (in
@@ -56,6 +58,7 @@ class PlatformPeer {
                          req.get_header_value("SOAPAction"),
                          req.get_header_value("Access_Token")};
             read_soap_call(req.body, seen.operation, seen.argument);
+            seen.target = req.target;
             requests_.push_back(seen);
             if (req.method == "POST" && services_.count(req.path) != 0) {
                 const SoapHandler handler = services_[req.path];

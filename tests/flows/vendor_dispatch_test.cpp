@@ -67,9 +67,6 @@ TEST_F(VendorDay, ChannelsThatCannotPayEndWith100AfterRegistration) {
         std::string code, letter, message;
     };
     const std::vector<Case> cases = {
-        {"VMPAY", "", "Exe_YN_PAY"},
-        {"QROF", "", "Exe_YN_PAY"},
-        {"", "M", "Exe_YN_PAY"},
         {"LKWLPAY", "", "Exe_LKWL_PAY"},
         {"", "P", "Exe_LKWL_PAY"},
         {"ZHLDZF", "", "Exe_ZHLDZF_PAY"},

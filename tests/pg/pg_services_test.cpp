@@ -11,6 +11,7 @@
 #include "pg_server.h"
 #include "rb_payment_fixture.h"
 #include "side_services_fixture.h"
+#include "vm_payment_fixture.h"
 
 namespace {
 
@@ -116,6 +117,32 @@ TEST_F(PgMobileDay, PushesAndTheECardReadTheHospitalsData) {
     const auto card = visit("1001");
     EXPECT_EQ(card.result, 1);
     EXPECT_EQ(output(card, "FDDLSH0"), "IC0100002");
+}
+
+}  // namespace
+
+namespace {
+
+using PgVmDay = OnPostgres<flows::VmDay>;
+
+// The VM channel's GET from the VMPAY templates, the polling form's queries
+// and the query's outcome on the log header.
+TEST_F(PgVmDay, PayerStillPayingIsPolledAndThePaymentConfirmed) {
+    peer_.reply(flows::vm_platform::kPay, flows::vm_platform::vm("fail"));
+    peer_.reply(flows::vm_platform::kQuery, flows::vm_platform::vm("success", "2"));
+    peer_.reply(flows::vm_platform::kQuery, flows::vm_platform::vm("success", "1"));
+    const auto out = pay();
+    ASSERT_EQ(out.result, 0) << output(out, "PERRMSG");
+    const std::string serial = output(out, "PDDLSH0");
+    const auto sent = gets(flows::vm_platform::kPay);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_THAT(sent[0].target, HasSubstr("?system_id=" + serial + "&userid=450000001&"));
+    EXPECT_EQ(gets(flows::vm_platform::kQuery).size(), 3u);
+    db::exec(db_, "Rollback");
+    EXPECT_EQ(order_value(serial, "ZXZTBZ"), "1");
+    EXPECT_EQ(order_value(serial, "ZFZTMC"), "已支付");
+    EXPECT_EQ(order_value(serial, "BZ0000"),
+              "result:success|id:VM-PT-1|channel_id:VM-QD-1|status:1");
 }
 
 }  // namespace

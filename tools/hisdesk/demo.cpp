@@ -252,6 +252,15 @@ bool platform_client_steps(Desk& desk) {
     return true;
 }
 
+// What the demo's platform was asked and answered, with the time of each.
+void print_requests(const DemoPlatform& platform) {
+    std::cout << "The platform saw:\n";
+    for (const DemoPlatform::Request& r : platform.requests()) {
+        std::cout << "  [" << std::fixed << std::setprecision(1) << r.at_seconds << " s] "
+                  << r.method << " " << r.path << " -> " << r.answer << "\n";
+    }
+}
+
 // A WeChat barcode payment routed to the JKZLDMF channel, against the demo's
 // own platform on loopback: the payer is still paying, so the library opens
 // its polling form, which queries the order until the platform says paid.
@@ -290,12 +299,27 @@ bool jkzldmf_step(Desk& desk) {
 
     const CallOutput out =
         desk.call("His_DLL_PayPublic", desk_payment(kWeChat, "微信扫码", "134567890123456789"));
-    std::cout << "The platform saw:\n";
-    for (const DemoPlatform::Request& r : platform.requests()) {
-        std::cout << "  [" << std::fixed << std::setprecision(1) << r.at_seconds << " s] "
-                  << r.method << " " << r.path << " -> " << r.answer << "\n";
-    }
+    print_requests(platform);
     print_outcome("JKZLPAY barcode payment", out);
+    desk.print_order(output(out, "PDDLSH0"));
+    std::cout << "\n";
+    return out.result == 0;
+}
+
+// A WeChat barcode payment routed to the VM channel: one GET whose query
+// string carries the order's fields, answered in JSON, paid at once.
+bool vm_step(Desk& desk) {
+    std::cout << "== 3. VMPAY: a WeChat barcode payment through His_DLL_PayPublic ==\n";
+    DemoPlatform platform;
+    std::cout << "Demo platform listening on " << platform.url() << " (loopback only)\n";
+    desk.setting("PAY_Virtual_Open", "N");
+    desk.setting("serveraddr", platform.url());
+    desk.setting("serveraddr_tk", platform.url());
+    desk.route(kWeChat, "VMPAY");
+    const CallOutput out =
+        desk.call("His_DLL_PayPublic", desk_payment(kWeChat, "微信扫码", "134567890123456790"));
+    print_requests(platform);
+    print_outcome("VMPAY barcode payment", out);
     desk.print_order(output(out, "PDDLSH0"));
     std::cout << "\n";
     return out.result == 0;
@@ -305,7 +329,7 @@ bool jkzldmf_step(Desk& desk) {
 // of calling the vendor the channel shows its simulation form, where an
 // operator picks the reply. The demo's operator is scripted.
 bool yjpay_step(Desk& desk) {
-    std::cout << "== 3. YJPAY: an Alipay payment through His_DLL_PayPublic, simulation mode ==\n";
+    std::cout << "== 4. YJPAY: an Alipay payment through His_DLL_PayPublic, simulation mode ==\n";
     desk.setting("PAY_Virtual_Open", "Y");
     desk.route(kAlipay, "YJPAY");
     std::cout << "The operator's choice on the simulation form is scripted: \"支付成功\" in cbb1, "
@@ -507,6 +531,7 @@ int run_demo(const HostLibrary& lib, hisdb* db) {
     Desk desk(lib, db);
     bool ok = platform_client_steps(desk);
     ok = jkzldmf_step(desk) && ok;
+    ok = vm_step(desk) && ok;
     ok = yjpay_step(desk) && ok;
     ok = reconciliation_step(desk, lib.folder()) && ok;
 

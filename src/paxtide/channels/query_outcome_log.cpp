@@ -69,4 +69,36 @@ bool write_query_outcome(db::Query& AQuery, const OutcomeNames& names, std::stri
     return true;
 }
 
+bool write_query_columns(db::Query& AQuery, std::string_view ADDLSH0, std::string_view AUPLX00,
+                         const QueryColumns& c) {
+    auto cut = [](std::string_view v, std::size_t n) { return text::gbk_cut(text::Trim(v), n); };
+    const bool verdict = AUPLX00 == "2";
+    AQuery.set_sql(verdict ? "update BM_ZFRZ00 set JXCXCS=:lvJXCXCS,BZ0000=:lvBZ0000, "
+                             "JYCXBM=:LvJYCXBM,JYCXMC=:lvJYCXMC, "
+                             "ZFZTBM=:LvZFZTBM,ZFZTMC=:lvZFZTMC, "
+                             "QDZTBM=:LvQDZTBM,QDZTMC=:lvQDZTMC, "
+                             "JKXYBM=:lvJKXYBM,JKXYXX=:lvJKXYXX "
+                             "where DDLSH0=:lvDDLSH0"
+                           : "update BM_ZFRZ00 set JXCXCS=:lvJXCXCS, "
+                             "JYCXBM=:LvJYCXBM,JYCXMC=:lvJYCXMC, "
+                             "ZFZTBM=:LvZFZTBM,ZFZTMC=:lvZFZTMC, "
+                             "QDZTBM=:LvQDZTBM,QDZTMC=:lvQDZTMC "
+                             "where DDLSH0=:lvDDLSH0");
+    AQuery.param("lvJXCXCS", cut(c.reply, 1000));
+    if (verdict) AQuery.param("lvBZ0000", cut(c.remark, 200));
+    AQuery.param("LvJYCXBM", cut(c.code, 20));
+    AQuery.param("lvJYCXMC", cut(c.code_name, 50));
+    AQuery.param("LvZFZTBM", cut(c.result, 20));
+    AQuery.param("lvZFZTMC", cut(c.result_name, 50));
+    AQuery.param("LvQDZTBM", "");
+    AQuery.param("lvQDZTMC", "");
+    if (verdict) {
+        AQuery.param("lvJKXYBM", cut(c.verdict_code, 50));
+        AQuery.param("lvJKXYXX", cut(c.verdict_message, 300));
+    }
+    AQuery.param("lvDDLSH0", text::Trim(ADDLSH0));
+    AQuery.exec();
+    return true;
+}
+
 }  // namespace paxtide::channels

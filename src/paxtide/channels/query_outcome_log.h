@@ -31,4 +31,16 @@ bool write_query_outcome(db::Query& AQuery, const OutcomeNames& names, std::stri
                          std::string_view ATradeState, std::string_view ATradeResult,
                          std::string_view ARespMessage);
 
+// The final order query as the YL and VM channels keep it on the log header
+// of order ADDLSH0: kind "2" the reply (JXCXCS), the remark, the query code
+// and the trade result with their names, an empty channel state and the
+// verdict (JKXYBM, JKXYXX); kind "5" the same without remark and verdict.
+// Texts are trimmed and cut to their columns. True; passes db::Error on.
+struct QueryColumns {
+    std::string_view reply, remark, code, code_name, result, result_name, verdict_code,
+        verdict_message;
+};
+bool write_query_columns(db::Query& AQuery, std::string_view ADDLSH0, std::string_view AUPLX00,
+                         const QueryColumns& columns);
+
 }  // namespace paxtide::channels

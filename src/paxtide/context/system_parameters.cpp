@@ -71,6 +71,8 @@ constexpr std::pair<std::string_view, Member> kSettings[] = {
     {"LYTDZMXPTSJHQFS", &PJYXX00::LYTDZMXPTSJHQFS},
     {"Not_Refund_ZFQDBM", &PJYXX00::TYZD_NotRefundZFQDBM},
     {"ZDJFJE", &PJYXX00::ZDJFJE},
+    // The VM platform's field key.
+    {"VMPAY_KEY", &PJYXX00::VMPAY_KEY},
 };
 
 // The payment method's own platform settings, read from the view under the
@@ -238,6 +240,9 @@ void Ini_Parameter() {
     TJyxx.ReturnCode.clear();
     TJyxx.ReturnErrMsg.clear();
     TJyxx.YNTKMS_Errmsg.clear();
+    // The VM platform's field key: the installed one unless the dictionary
+    // names another.
+    TJyxx.VMPAY_KEY = std::string(kVmFieldKeyDefault);
 }
 
 void Set_XTCS00(db::Query& AQuery, double /*PJKLXBH*/, std::string_view PZDMC00,

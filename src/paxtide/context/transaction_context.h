@@ -117,6 +117,11 @@ struct PJYXX00 {
 
     // Logging.
     Text Log_Str, Log_Title, LogTem, LogFlag;
+
+    // The YL and VM channels: "Y" while a payment is open and must be
+    // queried; the host machine's address sent as the terminal's; the VM
+    // platform's field key (digest prefix and cipher key).
+    Text SFJYCX, DMIPDZ, VMPAY_KEY;
 };
 
 struct PBRXX00 {

@@ -7,7 +7,7 @@
 #include "common/message_dialog.h"
 #include "common/number_text.h"
 #include "common/text_helpers.h"
-#include "paxtide/channels/unavailable_channels.h"
+#include "paxtide/channels/vm/vm_channel.h"
 #include "paxtide/context/pay_log.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/flows/export_flows.h"

@@ -10,6 +10,7 @@
 #include "paxtide/channels/jkzldmf/jkzldmf_channel.h"
 #include "paxtide/channels/rb/rb_channel.h"
 #include "paxtide/channels/unavailable_channels.h"
+#include "paxtide/channels/vm/vm_channel.h"
 #include "paxtide/channels/yjpay/yjpay_channel.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/hospital/patient_lookups.h"

@@ -259,4 +259,17 @@ bool ExecuteSQL(db::Query& AQuery, std::string_view AExecSQL, std::string* AErro
     }
 }
 
+// ---- orders whose outcome the platform left unknown ----
+
+bool Update_ZFRZ00_Unresolved(db::Query& AQryUpdate, std::string_view ADDLSH0,
+                              std::string_view AJKXYXX) {
+    AQryUpdate.set_sql(
+        "update BM_ZFRZ00 set ZXZTBZ=:lvZXZTBZ,JKXYXX=:lvJKXYXX where DDLSH0=:lvDDLSH0");
+    AQryUpdate.param("lvZXZTBZ", kUnresolvedOrder);
+    AQryUpdate.param("lvJKXYXX", fitted(AJKXYXX, 300));
+    AQryUpdate.param("lvDDLSH0", ADDLSH0);
+    AQryUpdate.exec();
+    return true;
+}
+
 }  // namespace paxtide

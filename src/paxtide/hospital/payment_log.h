@@ -77,4 +77,18 @@ bool Update_NotRefund_ZFRZ00(db::Query& AQryUpdate, std::string_view APAYZFQDBM,
 // given, so that a flow whose COMMIT failed after a money step can say so.
 bool ExecuteSQL(db::Query& AQuery, std::string_view AExecSQL, std::string* AError = nullptr);
 
+// ---- orders whose outcome the platform left unknown ----
+
+// The execution flag of an order the platform may or may not have carried
+// out (a payment still open when the waiting ended on a platform that
+// cannot cancel it, a request sent and never answered): neither paid nor
+// failed, to be settled against the platform's records.
+inline constexpr std::string_view kUnresolvedOrder = "3";
+
+// Marks order ADDLSH0 unresolved (ZXZTBZ kUnresolvedOrder) with the
+// operator's explanation in JKXYXX (300). Never commits. True; passes
+// db::Error on.
+bool Update_ZFRZ00_Unresolved(db::Query& AQryUpdate, std::string_view ADDLSH0,
+                              std::string_view AJKXYXX);
+
 }  // namespace paxtide

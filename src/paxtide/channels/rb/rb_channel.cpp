@@ -31,13 +31,8 @@ ServiceAnswer call_service(std::string_view operation, std::string_view document
 }
 
 std::string simulated_interaction(db::Query& general) {
-    const std::string list = text::Trim(is_outpatient() ? TJyxx.MZMLZFFS : TJyxx.ZYMLZFFS);
-    std::string flag = "N";
-    if (!list.empty() && list != "0") {
-        const std::string method = "," + text::FloatTostr_bd(TJyxx.ZFFS00) + ",";
-        flag = ("," + list + ",").find(method) != std::string::npos ? "Y" : "N";
-    }
-    if (flag == "N") flag = jkzldmf::Get_SFMNJH(general);
+    std::string flag = listed_simulation();
+    if (flag != "Y") flag = jkzldmf::Get_SFMNJH(general);
     if (TJyxx.PAY_Virtual_Open == "Y") flag = "Y";
     return flag;
 }
