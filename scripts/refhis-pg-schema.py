@@ -40,6 +40,9 @@ seqdef=('-- Sequences: order serials and payment documents; the seed starts them
         '-- where the demo data leave off.\n' + ''.join(f'CREATE SEQUENCE IF NOT EXISTS {n};\n' for n,_ in seed_seqs))
 schema=schema[:m.start()]+seqdef+schema[m.end():]
 schema=re.sub(r"(?m)^(\s+\w+\s+)CHAR\((\d+)\)", r"\1VARCHAR(\2)", schema)
+# Statements only PostgreSQL can run (SQLite's installer does their work in
+# code) stand in the SQLite schema as comments starting "-- pg: ".
+schema=re.sub(r"(?m)^-- pg: ", "", schema)
 schema=schema.replace('DROP VIEW IF EXISTS VW_SF_BRZFFS;\nCREATE VIEW VW_SF_BRZFFS AS','CREATE OR REPLACE VIEW VW_SF_BRZFFS AS')
 def created(m):
     rows=re.findall(ROW, m.group(0))

@@ -749,6 +749,11 @@ CREATE TABLE IF NOT EXISTS BM_CJZFMX (
 );
 CREATE INDEX IF NOT EXISTS IX_BM_CJZFMX ON BM_CJZFMX (CJBM00, ZFMXBH);
 
+-- The catalogue of pay-way details says which are offered to new vendor
+-- details. SQLite has no ADD COLUMN IF NOT EXISTS: the installer adds the
+-- column here; PostgreSQL's schema carries the statement (line below).
+-- pg: ALTER TABLE BM_ZFFSMX ADD COLUMN IF NOT EXISTS YXBZ00 VARCHAR(1) DEFAULT '1';
+
 -- ---- the VM channel ----
 
 -- Message fields of the VM channel (VMPAY): the query string of a GET. The
