@@ -5,6 +5,7 @@
 
 #include "common/des_cipher.h"
 #include "common/md5_digest.h"
+#include "common/percent_encoding.h"
 #include "common/text_helpers.h"
 #include "paxtide/context/system_parameters.h"
 #include "paxtide/context/transaction_context.h"
@@ -18,11 +19,6 @@ std::string two_decimals(double amount) {
     return buffer;
 }
 
-bool kept_as_is(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '~';
-}
-
 }  // namespace
 
 std::string MD5_JM(std::string_view text) {
@@ -34,22 +30,7 @@ std::string field_key() {
 }
 
 std::string form_encoded(std::string_view value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size() * 3);
-    for (const char ch : value) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (kept_as_is(c)) {
-            out += ch;
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
+    return text::percent_encoded(value);
 }
 
 SentField sent_field(const FieldRow& row, std::string_view serial, double amount,
