@@ -45,8 +45,11 @@ if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../flows/platform_client_fixture.h)
   # The same day through the PostgreSQL ODBC driver (tests/odbc) belongs to
   # the odbc suite.
   target_link_libraries(pg_export_tests PRIVATE odbc_test_support)
+  # The flows load and unload the payment library, as in tests/flows: the
+  # leak checker must not walk the unloaded library's thread-local slot.
   gtest_discover_tests(pg_export_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "-*/odbc"
-                       PROPERTIES LABELS pg SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+                       PROPERTIES LABELS pg SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+                       ENVIRONMENT "LSAN_OPTIONS=use_tls=0:suppressions=${CMAKE_CURRENT_LIST_DIR}/../odbc/lsan.supp")
   gtest_discover_tests(pg_export_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "*/odbc"
                        PROPERTIES LABELS odbc SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
                        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/../odbc/lsan.supp")
