@@ -5,6 +5,7 @@
 
 #include "common/text_helpers.h"
 #include "medtide/context/insurance_context.h"
+#include "ui/control_builders.h"
 
 namespace medtide {
 namespace {
@@ -12,41 +13,20 @@ namespace {
 constexpr int kClientWidth = 761;
 constexpr int kClientHeight = 447;
 
-ui::Panel& panel(ui::Container& parent, std::string name, ui::Align align, int width, int height) {
-    auto& p = parent.add<ui::Panel>(std::move(name));
-    p.align = align;
-    p.width = width;
-    p.height = height;
-    return p;
-}
-
-ui::Memo& memo(ui::Container& parent, std::string name) {
-    auto& m = parent.add<ui::Memo>(std::move(name));
-    m.align = ui::Align::client;
-    return m;
-}
-
-ui::Button& button(ui::Container& parent, std::string name, std::string caption, int top) {
-    auto& b = parent.add<ui::Button>(std::move(name));
-    b.caption = std::move(caption);
-    b.left = 12, b.top = top, b.width = 81, b.height = 30;
-    return b;
-}
-
 }  // namespace
 
 TForm_SendInfovirtual::TForm_SendInfovirtual()
     : ui::Form("TForm_SendInfovirtual"),
-      pnl_top(panel(*this, "pnl_top", ui::Align::top, kClientWidth, 41)),
+      pnl_top(ui::panel(*this, "pnl_top", ui::Align::top, kClientWidth, 41)),
       lb_title(pnl_top.add<ui::Label>("lb_title")),
-      grp_request(panel(*this, "grp_request", ui::Align::left, 320, 0)),
-      M_QQBW(memo(grp_request, "M_QQBW")),
-      pnl_right(panel(*this, "pnl_right", ui::Align::right, 105, 0)),
-      bt_ok(button(pnl_right, "bt_ok", "确定", 40)),
-      bt_cancel(button(pnl_right, "bt_cancel", "取消", 80)),
-      bt_clear(button(pnl_right, "bt_clear", "<--清空", 120)),
-      grp_reply(panel(*this, "grp_reply", ui::Align::client, 0, 0)),
-      M_FHBW(memo(grp_reply, "M_FHBW")) {
+      grp_request(ui::panel(*this, "grp_request", ui::Align::left, 320, 0)),
+      M_QQBW(ui::client_memo(grp_request, "M_QQBW")),
+      pnl_right(ui::panel(*this, "pnl_right", ui::Align::right, 105, 0)),
+      bt_ok(ui::column_button(pnl_right, "bt_ok", "确定", 40)),
+      bt_cancel(ui::column_button(pnl_right, "bt_cancel", "取消", 80)),
+      bt_clear(ui::column_button(pnl_right, "bt_clear", "<--清空", 120)),
+      grp_reply(ui::panel(*this, "grp_reply", ui::Align::client, 0, 0)),
+      M_FHBW(ui::client_memo(grp_reply, "M_FHBW")) {
     caption = "Form_SendInfovirtual";
     width = kClientWidth;
     height = kClientHeight;
