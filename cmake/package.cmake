@@ -20,6 +20,8 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime dev)
 set(CPACK_COMPONENT_DEV_DEPENDS runtime)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# As Debian ships binaries: without their debugging information.
+set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${PAX_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -30,7 +32,6 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # -dev depends on exactly this version of the runtime package.
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
-# The package's own libraries are found beside the ones that need them.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_LIBDIR})
+# (The package's own libraries are found through their $ORIGIN run path.)
 
 include(CPack)
