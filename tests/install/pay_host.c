@@ -70,6 +70,8 @@ static const char* first_value(hisdb* db, const char* sql, const char* id, char*
 
 int main(void) {
     hisdb* db = NULL;
+    check(refhis_install(NULL) == HISDB_MISUSE && refhis_errmsg()[0] != '\0',
+          "the reference HIS refuses a missing connection and says why");
     if (hisdb_open("sqlite::memory:", &db) != HISDB_OK) {
         printf("FAILED: hisdb_open: %s\n", hisdb_open_errmsg());
         return 1;
