@@ -17,7 +17,10 @@ set(PAX_INSTALL_REFHISDIR ${CMAKE_INSTALL_DATADIR}/paxtide/reference-his)
 file(RELATIVE_PATH pax_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
 set_target_properties(hisdesk PROPERTIES INSTALL_RPATH "$ORIGIN/${pax_bin_to_lib}")
 
-# The libraries a host links or loads: exported as imported targets.
+# The libraries a host links or loads: exported as imported targets. A host
+# that links one gets the connection port its header declares.
+target_link_libraries(Paxtide INTERFACE hisdb)
+target_link_libraries(Medtide INTERFACE hisdb)
 install(TARGETS hisdb Paxtide Medtide refhis_shared EXPORT PaxtideTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
   INCLUDES DESTINATION ${PAX_INSTALL_INCLUDEDIR})
