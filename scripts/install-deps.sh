@@ -24,6 +24,9 @@ packages=(
   # Exchange folders on a network share (libsmbclient), and the private
   # Samba server their tests run against (scripts/smb-server.sh).
   libsmbclient-dev samba
+  # The Debian packages (cpack, cmake/package.cmake): dpkg-shlibdeps works
+  # out their dependencies and needs file to tell the ELF files.
+  dpkg-dev file
 )
 
 as_root() {

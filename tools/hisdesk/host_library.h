@@ -3,6 +3,8 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -13,7 +15,7 @@ namespace hisdesk {
 class HostLibrary {
   public:
     HostLibrary(const std::string& dir, const char* file) {
-        path_ = (dir.empty() ? platform::host_folder() : dir + "/") + file;
+        path_ = (dir.empty() ? default_folder(file) : dir + "/") + file;
         handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
     }
     ~HostLibrary() {
@@ -29,6 +31,22 @@ class HostLibrary {
     void* symbol(const char* name) const { return dlsym(handle_, name); }
 
   private:
+    // The host folder, where a hospital system keeps the libraries beside its
+    // program; when they are not there, the folder of the companions this
+    // host was linked with: an installed hisdesk sits in bin/ and the
+    // libraries in lib/.
+    static std::string default_folder(const char* file) {
+        const std::string host = platform::host_folder();
+        if (::access((host + file).c_str(), F_OK) == 0) return host;
+        void* platform_library = dlopen("libpax_platform.so", RTLD_LAZY | RTLD_NOLOAD);
+        if (platform_library == nullptr) return host;
+        char origin[PATH_MAX] = {};
+        const bool found = dlinfo(platform_library, RTLD_DI_ORIGIN, origin) == 0;
+        dlclose(platform_library);
+        const std::string installed = std::string(origin) + "/";
+        return found && ::access((installed + file).c_str(), F_OK) == 0 ? installed : host;
+    }
+
     std::string path_;
     void* handle_ = nullptr;
 };
