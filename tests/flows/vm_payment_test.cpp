@@ -172,17 +172,14 @@ TEST_F(VmDay, PaidAnswerIsCheckedAgainstTheOrder) {
         const std::string serial = output(out, "PDDLSH0");
         ASSERT_EQ(serial, expected);
         db::exec(db_, "Rollback");
-        if (c.outcome == Case::booked) {
-            EXPECT_EQ(out.result, 0) << output(out, "PERRMSG");
-            EXPECT_EQ(order_value(serial, "ZXZTBZ"), "1");
-            continue;
-        }
-        EXPECT_NE(out.result, 0);
+        const bool booked = c.outcome == Case::booked;
+        EXPECT_EQ(out.result == 0, booked) << output(out, "PERRMSG");
+        EXPECT_EQ(order_value(serial, "ZXZTBZ"), booked ? "1" : "3");
+        if (booked) continue;
+        EXPECT_EQ(output(out, "PReCode"), c.outcome == Case::unresolved ? "UNRESOLVED" : "unknown");
         EXPECT_THAT(output(out, "PERRMSG"), HasSubstr(c.message));
         ASSERT_EQ(messages().size(), shown + 1);
         EXPECT_THAT(messages().back().message, HasSubstr(c.message));
-        EXPECT_EQ(output(out, "PReCode"), c.outcome == Case::unresolved ? "UNRESOLVED" : "unknown");
-        EXPECT_EQ(order_value(serial, "ZXZTBZ"), "3");
         // The reason stays with the order for whoever settles it.
         EXPECT_THAT(order_value(serial, "JKXYXX"), HasSubstr(c.message));
     }
