@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 
 #include <nlohmann/json.hpp>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -160,12 +162,27 @@ TEST_F(MobileDay, ECardAuthorisationNamesTheHospitalCard) {
                                         " idType(证件类型):[] idNo(证件号):[]"));
 }
 
-TEST_F(MobileDay, ClientMissingOrSetUpRefused) {
+TEST_F(MobileDay, ClientMissingUnloadableOrSetUpRefused) {
     scenario().op().acknowledge("未找到libpayclient.so");
     auto out = visit("1001");
     EXPECT_EQ(out.result, 0);
     EXPECT_EQ(output(out, "FERRMSG"), "未找到libpayclient.so请拷贝该文件到应用程序目录下！");
     EXPECT_EQ(plain_messages().size(), 1u);
+
+    // A file of the client's name that the loader refuses is told and
+    // answered as a missing one; the day log keeps the loader's own words.
+    std::ofstream(host_ / kClientFile) << "not a library";
+    const std::string reason = "不能加载libpayclient.so请拷贝该文件到应用程序目录下！";
+    scenario().op().acknowledge("不能加载libpayclient.so");
+    out = visit("1001");
+    EXPECT_EQ(out.result, 0);
+    EXPECT_EQ(output(out, "FReCode"), "-1");
+    EXPECT_EQ(output(out, "FERRMSG"), reason);
+    ASSERT_EQ(plain_messages().size(), 2u);
+    EXPECT_EQ(plain_messages().back(), reason);
+    EXPECT_THAT(mobile_log(),
+                HasSubstr(reason + " (cannot load " + (host_ / kClientFile).string() + ": "));
+    std::filesystem::remove(host_ / kClientFile);
 
     reply(R"({"respCode":"100009","respMsg":"appid无效"})");
     out = visit("1001");

@@ -4,6 +4,7 @@
 // platform cannot cancel: the order is left to be settled), and a refund.
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,91 @@ TEST_F(VmDay, RefundNamesThePaymentByItsSerialAndThePlatformsId) {
     EXPECT_THAT(sent[0].target, HasSubstr("&old_system_id=" + payment + "&old_id=VM-PT-8&"));
     db::exec(db_, "Rollback");
     EXPECT_EQ(order_value(output(out, "PDDLSH0"), "ZXZTBZ"), "1");
+}
+
+// The hospital marks the order's serial and amount as fields the platform
+// must give back. A "paid" naming another serial or amount, from the payment
+// reply or the final query, is neither booked nor refused: the order is left
+// for the hospital to check and the cashier is told why. A query that failed
+// by its own result is no paid answer, whatever status it names.
+TEST_F(VmDay, PaidAnswerIsCheckedAgainstTheOrder) {
+    db::exec(db_, "update BM_ZFQDMB set FSLX00='2' where ZFQDBM='VMPAY' and JFBZ00='0' "
+                  "and ZDBM00 in ('system_id','amount')");
+    db::exec(db_, "COMMIT");
+    // The serial the next order gets: the day and the next number of its
+    // sequence, set here (never back: the sequence does not go back).
+    int numbered = 700000;
+    auto next_serial = [&] {
+        numbered += 100;
+        const std::string n = std::to_string(numbered);
+        db::exec(db_, "insert or replace into hisdb_sequences (name, value) "
+                      "values ('SQ_BM_ZFRZ00_DDLSH0', " + n + ")");
+        db::exec(db_, "COMMIT");
+        return scalar("select strftime('%Y%m%d','now','localtime') || '" +
+                      std::to_string(numbered + 1) + "'");
+    };
+    // A platform reply with more members.
+    auto with = [](const std::string& reply, const std::string& members) {
+        return reply.substr(0, reply.size() - 1) + "," + members + "}";
+    };
+    struct Case {
+        std::string what;
+        std::function<std::string(const std::string& serial)> payment, query;
+        enum { booked, unresolved, unknown } outcome;
+        std::string message;  // a part of PERRMSG and of the order's reason
+    };
+    auto naming = [&](std::string result, std::string status, std::string members) {
+        return [=](const std::string& serial) {
+            std::string named = members;
+            for (std::size_t at; (at = named.find("@serial")) != std::string::npos;) {
+                named.replace(at, 7, serial);
+            }
+            return with(vm(result, status), named);
+        };
+    };
+    const auto waiting = naming("fail", "", R"("amount":"12.50")");
+    const std::vector<Case> cases = {
+        {"this order, amount written otherwise",
+         naming("success", "", R"("system_id":"@serial","amount":"12.5")"), nullptr, Case::booked,
+         ""},
+        {"another serial", naming("success", "", R"("system_id":"MZ-OTHER","amount":"12.50")"),
+         nullptr, Case::unresolved, "system_id应为["},
+        {"another amount", naming("success", "", R"("system_id":"@serial","amount":"1.25")"),
+         nullptr, Case::unresolved, "amount应为[12.50]实为[1.25]"},
+        {"query paid for this order", waiting,
+         naming("success", "1", R"("system_id":"@serial","amount":12.5)"), Case::booked, ""},
+        {"query paid for another serial", waiting,
+         naming("success", "1", R"("system_id":"MZ-OTHER")"), Case::unresolved,
+         "平台应答与本订单不符"},
+        {"query failed by its own result", waiting, naming("fail", "1", R"("amount":"12.50")"),
+         Case::unknown, "结果未知"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A platform of its own for each case: nothing scripted for one is
+        // left for the next.
+        PlatformPeer platform;
+        setting("serveraddr", platform.url(""));
+        const std::string expected = next_serial();
+        platform.reply(kPay, c.payment(expected));
+        if (c.query) platform.reply(kQuery, c.query(expected));
+        if (c.outcome != Case::booked) close_next_message();
+        const std::size_t shown = messages().size();
+        const auto out = pay();
+        const std::string serial = output(out, "PDDLSH0");
+        ASSERT_EQ(serial, expected);
+        db::exec(db_, "Rollback");
+        const bool booked = c.outcome == Case::booked;
+        EXPECT_EQ(out.result == 0, booked) << output(out, "PERRMSG");
+        EXPECT_EQ(order_value(serial, "ZXZTBZ"), booked ? "1" : "3");
+        if (booked) continue;
+        EXPECT_EQ(output(out, "PReCode"), c.outcome == Case::unresolved ? "UNRESOLVED" : "unknown");
+        EXPECT_THAT(output(out, "PERRMSG"), HasSubstr(c.message));
+        ASSERT_EQ(messages().size(), shown + 1);
+        EXPECT_THAT(messages().back().message, HasSubstr(c.message));
+        // The reason stays with the order for whoever settles it.
+        EXPECT_THAT(order_value(serial, "JKXYXX"), HasSubstr(c.message));
+    }
 }
 
 // The channel's other code and its letter lead to it too; with simulation

@@ -5,6 +5,7 @@
 // QROVM through its SOAP service; each also simulated.
 #include <gmock/gmock.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,21 @@ TEST_F(WristbandDay, YhkjFailuresSayWhichStepFailed) {
     close_next_message();
     EXPECT_EQ(output(service("2000"), "FERRMSG"),
               "未找到libpayclient.so请拷贝该文件到应用程序目录下!");
+
+    // A file of the client's name that the loader refuses is answered as a
+    // missing one; the day log keeps the loader's own words.
+    std::ofstream(host_ / kClientFile) << "not a library";
+    close_next_message();
+    const std::size_t shown = messages().size();
+    const auto refused = service("2000");
+    const std::string reason = "不能加载libpayclient.so请拷贝该文件到应用程序目录下！";
+    EXPECT_EQ(refused.result, 0);
+    EXPECT_EQ(output(refused, "FReCode"), "false");
+    EXPECT_EQ(output(refused, "FERRMSG"), reason);
+    ASSERT_EQ(messages().size(), shown + 1);
+    EXPECT_THAT(messages().back().message, HasSubstr(reason));
+    EXPECT_THAT(wristband_log(),
+                HasSubstr(reason + " (cannot load " + (host_ / kClientFile).string() + ": "));
 }
 
 TEST_F(WristbandDay, QrovmAsksItsSoapServiceWithTheOrderAsJson) {

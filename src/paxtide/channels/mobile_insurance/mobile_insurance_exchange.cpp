@@ -58,10 +58,15 @@ int run_message(const Message& message, const std::function<Request()>& build,
         return -1;
     };
 
+    // A client the loader refuses is told and answered as a missing one is.
     PayclientSession client;
-    if (client.state() == PayclientSession::State::missing) {
-        const std::string text = std::string(message.missing_prefix) + "未找到" + file +
-                                 "请拷贝该文件到应用程序目录下！";
+    if (client.state() == PayclientSession::State::missing ||
+        client.state() == PayclientSession::State::unloadable) {
+        const std::string text =
+            std::string(message.missing_prefix) +
+            (client.state() == PayclientSession::State::missing
+                 ? "未找到" + file + "请拷贝该文件到应用程序目录下！"
+                 : client.why());
         ui::message_box(text);
         return fail(text);
     }

@@ -3,14 +3,12 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <system_error>
 
 #include "common/gbk.h"
 #include "common/text_helpers.h"
 #include "paxtide.h"
 #include "paxtide/channels/vendor_library.h"
-#include "paxtide/context/pay_log.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/hospital/payment_log.h"
 #include "platform/file_system.h"
@@ -52,19 +50,16 @@ std::unique_ptr<platform::Library>& kept_service_client() {
     return *client;
 }
 
-bool present(const std::string& path) {
-    return platform::is_regular_file(path);
-}
-
-std::unique_ptr<platform::Library> load(const std::string& path) {
-    std::string why;
-    std::unique_ptr<platform::Library> library = platform::Library::load(path, why);
-    if (library == nullptr) WriteNonTaxLog(why, TJyxx.Log_Title);
-    return library;
-}
-
 std::string no_entry_text(const std::string& file) {
     return "找不到指定的程序: " + file + " 没有入口点payTrans";
+}
+
+// What a client in the host program's folder that cannot be called is
+// reported as.
+channels::VendorLibraryTexts host_folder_texts(const std::string& file, bool tell_operator) {
+    return {"未找到" + file + "请拷贝该文件到应用程序目录下！",
+            "不能加载" + file + "请拷贝该文件到应用程序目录下！", no_entry_text(file),
+            tell_operator};
 }
 
 // Calls the client with a cleared output area, so that a client that writes
@@ -150,11 +145,8 @@ int32_t Exe_payTrans(std::string_view Apindata, text::Counted& AErrmsg, double A
     // the operator is told, and the reason is the exchange's message.
     void* symbol = nullptr;
     std::string why;
-    std::unique_ptr<platform::Library> library = channels::load_vendor_library(
-        path, "payTrans",
-        {"未找到" + file + "请拷贝该文件到应用程序目录下！",
-         "不能加载" + file + "请拷贝该文件到应用程序目录下！", no_entry_text(file)},
-        symbol, why);
+    std::unique_ptr<platform::Library> library =
+        channels::load_vendor_library(path, "payTrans", host_folder_texts(file, true), symbol, why);
     if (library == nullptr) {
         AErrmsg = why;
         return -1;
@@ -174,17 +166,20 @@ struct PayclientSession::Loaded {
 PayclientSession::PayclientSession() {
     const std::string file = payclient_file_name();
     const std::string path = platform::host_path(file);
-    if (!present(path)) return;
-    std::unique_ptr<platform::Library> library = load(path);
+    // A missing client is the caller's to report, in its own words.
+    if (!platform::is_regular_file(path)) return;
+    const channels::VendorLibraryTexts texts = host_folder_texts(file, false);
+    void* symbol = nullptr;
+    std::unique_ptr<platform::Library> library =
+        channels::load_vendor_library(path, "payTrans", texts, symbol, why_);
     if (library == nullptr) {
-        throw std::runtime_error("不能加载" + file + "请拷贝该文件到应用程序目录下！");
-    }
-    auto* entry = reinterpret_cast<PayTrans>(library->symbol("payTrans"));
-    if (entry == nullptr) {
-        state_ = State::no_entry;
+        state_ = why_ == texts.no_entry     ? State::no_entry
+                 : why_ == texts.unloadable ? State::unloadable
+                                            : State::missing;
         return;
     }
-    loaded_ = std::make_unique<Loaded>(Loaded{std::move(library), entry});
+    loaded_ = std::make_unique<Loaded>(
+        Loaded{std::move(library), reinterpret_cast<PayTrans>(symbol)});
     state_ = State::ready;
 }
 

@@ -39,22 +39,25 @@ int32_t Exe_YH_PAY_Service(std::string_view AIndata, text::Counted& AReCode, tex
 int32_t Exe_YH_PAY_Trading(std::string_view AIndata, text::Counted& AReCode, text::Counted& AErrmsg,
                            std::string& AOutdata);
 
-// The client loaded for one operation of the callers that report a missing
-// client or entry point in their own words (the wristband vendor and the
-// mobile-insurance messages), released when the session ends.
+// The client loaded for one operation of the callers that report a client
+// that is missing or cannot be used in their own words (the wristband vendor
+// and the mobile-insurance messages), released when the session ends.
 class PayclientSession {
   public:
-    enum class State { ready, missing, no_entry };
+    enum class State { ready, missing, unloadable, no_entry };
 
     // Looks for the client in the host program's folder and loads it. A file
-    // that is there but cannot be loaded raises std::runtime_error
-    // ("不能加载" + file + "请拷贝该文件到应用程序目录下！").
+    // the loader refuses, or one without payTrans, raises nothing: the day
+    // log keeps the loader's own words and why() the reason ("不能加载" +
+    // file + "请拷贝该文件到应用程序目录下！" for one that cannot be loaded),
+    // for the caller to report as it reports a missing client.
     PayclientSession();
     ~PayclientSession();
     PayclientSession(const PayclientSession&) = delete;
     PayclientSession& operator=(const PayclientSession&) = delete;
 
     State state() const { return state_; }
+    const std::string& why() const { return why_; }
 
     // payTrans of the request (UTF-8; the client gets GBK) on a cleared
     // output area: the client's result, with its reply (UTF-8, trimmed) in
@@ -65,6 +68,7 @@ class PayclientSession {
     struct Loaded;
     std::unique_ptr<Loaded> loaded_;
     State state_ = State::missing;
+    std::string why_;
 };
 
 }  // namespace paxtide

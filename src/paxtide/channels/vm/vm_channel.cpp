@@ -8,6 +8,7 @@
 #include "common/text_helpers.h"
 #include "paxtide/channels/channel_steps.h"
 #include "paxtide/channels/jkzldmf/jkzldmf_channel_parts.h"
+#include "paxtide/channels/paid_answer_check.h"
 #include "paxtide/channels/state_tables.h"
 #include "paxtide/channels/vm/vm_exchange.h"
 #include "paxtide/channels/vm/vm_reply.h"
@@ -99,6 +100,14 @@ bool hold_refund(db::Query& rows, db::Query& fields, std::string_view serial,
                                      PERRMSG);
     }
     return true;
+}
+
+// The order's fields it sent and expects back (FSLX00 "2"), each with the
+// top-level member of the same name in `reply`.
+std::vector<AnsweredField> answered_fields(const std::vector<FieldRow>& order,
+                                           const std::string& reply) {
+    return echoed_fields(order,
+                         [&](const std::string& key) { return returned_member(reply, key); });
 }
 
 // The platform's reply to the payment or refund, or the canned one.
@@ -208,9 +217,17 @@ bool pay_or_refund(db::Query& rows, db::Query& fields, db::Query& general,
     Update_YN_ZFRZ00(rows, serial, PReCode.str(), PERRMSG.str(), address, answer.reply, "", "1");
     write_back(order, fields, serial, answer.reply);
 
-    // The platform's word that the money moved: a check that the answer is
-    // about this order and amount belongs here, before the result.
+    // The platform's word that the money moved must be about this order: a
+    // payment answered for another serial or amount is neither booked nor
+    // refused, and the order is left for the hospital to check. A refund's
+    // reply is left unchecked, as the other HTTP platforms leave theirs.
     bool result = text::LowerCase(PReCode.str()) == "success";
+    if (result && !is_refund() &&
+        !accept_paid_answer(rows, serial, answered_fields(order, answer.reply), PReCode,
+                            PERRMSG)) {
+        log_step(".结束.更新院内日志表----------------------");
+        return false;
+    }
     const bool unknown = text::LowerCase(PReCode.str()) == "unknown";
     // A request the platform never received cannot have moved money: there
     // is nothing to wait for.
@@ -218,6 +235,13 @@ bool pay_or_refund(db::Query& rows, db::Query& fields, db::Query& general,
     if (TJyxx.SFJYCX == "Y") {
         bool open = false;
         result = query_order(fields, general, serial, PReCode, PERRMSG, PMsgMx0, open);
+        // The query that says paid is held to the order as the payment reply
+        // is.
+        if (result && !is_refund() &&
+            !accept_paid_answer(rows, serial, answered_fields(order, TJyxx.DLL_JYCX_Out),
+                                PReCode, PERRMSG)) {
+            result = false;
+        }
         if (open) {
             // The platform cannot cancel an order: one it has not settled
             // stays to be settled against its records.

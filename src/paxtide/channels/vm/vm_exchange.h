@@ -17,9 +17,10 @@ inline constexpr std::string_view kChannel = "VMPAY";
 inline constexpr std::string_view kPlatform = "Vomar支付平台";
 
 // After a payment reply that left the outcome open: the polling form, then
-// the final query of the order. True when the status shows the money moved
-// (PReCode "success"); otherwise PReCode, PERRMSG and PMsgMx0 keep the
-// payment reply's unless the query failed outright. `open` comes back true
+// the final query of the order. True when the query succeeded by its own
+// result and its status shows the money moved (PReCode "success");
+// otherwise PReCode, PERRMSG and PMsgMx0 keep the payment reply's unless the
+// query failed outright. `open` comes back true
 // when the platform gave no definite answer (still waiting, no answer, an
 // unreadable reply): the order is neither paid nor failed.
 bool query_order(db::Query& log, db::Query& general, const std::string& serial,

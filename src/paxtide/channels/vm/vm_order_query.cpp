@@ -115,7 +115,9 @@ bool final_query(db::Query& log, db::Query& fields, const std::string& serial,
              TJyxx.Dll_QDLSH0_DDCX + "]" + " 错误信息(faildes):[" + TJyxx.Dll_ErrMsg_DDCX + "]");
     log_step(".结束.订单查询.解析返回报文----------------------");
 
-    if (finished(TJyxx.DLL_trade_status)) {
+    // A query that failed by its own result is no paid answer, whatever
+    // status it names: a finished one leaves the order to be settled.
+    if (text::LowerCase(TJyxx.Dll_ReCode_DDCX) == "success" && finished(TJyxx.DLL_trade_status)) {
         PReCode = "success";
         PERRMSG = Get_VMPay_JKZTMC(TJyxx.Dll_ReCode_DDCX, "0");
         PMsgMx0 = reply;

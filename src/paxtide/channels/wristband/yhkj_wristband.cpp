@@ -115,10 +115,13 @@ bool Exe_YHKJ_WDFCTK(db::Query& AQuery00, db::Query& AQuery01, db::Query&, doubl
     RespMessag.clear();
     PMsgMx0.clear();
     const std::string file = payclient_file_name();
-    // A client that is there but cannot be loaded is raised to the caller.
+    // A client the loader refuses is answered as a missing one is.
     PayclientSession client;
-    if (client.state() == PayclientSession::State::missing) {
-        RespMessag = "未找到" + file + "请拷贝该文件到应用程序目录下!";
+    if (client.state() == PayclientSession::State::missing ||
+        client.state() == PayclientSession::State::unloadable) {
+        RespMessag = client.state() == PayclientSession::State::missing
+                         ? "未找到" + file + "请拷贝该文件到应用程序目录下!"
+                         : client.why();
         PMsgMx0 = RespMessag.str();
         log_line(PMsgMx0);
         return false;
