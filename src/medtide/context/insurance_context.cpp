@@ -8,6 +8,7 @@ PBRXX00 TBrxx;
 PCZYXX0 TYgxx;
 XtcsInfo TXtcs;
 YbjkInfo TYbjk;
+NewYBInfo RNewYB;
 
 void ResetJkxx() {
     TJkxx = PJKXX{};

@@ -84,6 +84,7 @@ struct PJKXX {
     Counted Pay_DDLSH0, Pay_ReCode, Pay_ErrMsg;
     Text Pay_InPara;
     double ZFFS00 = 0;
+    // FKTM00: the pay code the payment forms scanned.
     Counted ZFFSMC, ZFFSJC, ZFMXBH, FKTM00, ZFQDBM;
     Text YYTYZFSFKQ;
     int32_t ReadCard_Result = 0;
@@ -93,6 +94,8 @@ struct PJKXX {
     Text CBJSFYBSFMYJS;
     Counted CXDJH0;
     Text macId, isDevicePay;
+    // The deposit top-up amount the operator confirmed.
+    double top_up_amount = 0;
     Text orgUser, orgPwd, DllPathName;
     Text YS_CZDYBZ;
     double DDJSCZY = 0;
@@ -184,11 +187,21 @@ struct YbjkInfo {
     LegacyReply legacy;
 };
 
+// The settlement record of the multi-site flows: the settlement type ("1"
+// insurance, "0" self-pay) and the number and total amount of the pending
+// settlements the operator confirmed on the pending-settlement form.
+struct NewYBInfo {
+    Text settlement_type;
+    double pending_count = 0;
+    double pending_amount = 0;
+};
+
 extern PJKXX TJkxx;
 extern PBRXX00 TBrxx;
 extern PCZYXX0 TYgxx;
 extern XtcsInfo TXtcs;
 extern YbjkInfo TYbjk;
+extern NewYBInfo RNewYB;
 
 // Empties every text of TJkxx, zeroes its numbers and counted texts, then sets
 // the defaults of a settlement call; zeroes the patient number and the
