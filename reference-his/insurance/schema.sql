@@ -164,3 +164,35 @@ CREATE TABLE IF NOT EXISTS BM_YBQQMB (
   BWFHLX NUMERIC DEFAULT 0,       -- message kind
   QQMB00 VARCHAR(4000)            -- template
 );
+
+-- The settlement information forms: the prescriptions of a patient waiting
+-- for a multi-site settlement (one row per registration and its
+-- prescriptions, with the split once settled), and where to collect the
+-- drugs of a settled prescription.
+CREATE TABLE IF NOT EXISTS SST_JSDP_JBXX (
+  XTGZH0 VARCHAR(60) PRIMARY KEY, -- system trace number
+  BRID00 NUMERIC NOT NULL,        -- patient
+  CARDNO VARCHAR(40),             -- card number
+  GHKSMC VARCHAR(100),            -- registering department
+  YSXM00 VARCHAR(60),             -- doctor
+  BQMC00 VARCHAR(100),            -- disease
+  CFXMS0 NUMERIC,                 -- number of prescriptions
+  HJJE00 NUMERIC,                 -- amount
+  MZLSH0 VARCHAR(60),             -- insurer's registration number
+  DJLSH0 VARCHAR(60),             -- insurer's document number
+  YBBZ00 VARCHAR(2),              -- insurance flag
+  BCBXF0 NUMERIC,                 -- insurance total
+  BCFYZE NUMERIC,                 -- fee total
+  JJZFE0 NUMERIC,                 -- fund share
+  ZHZFE0 NUMERIC,                 -- account share
+  GRZFE0 NUMERIC,                 -- cash share
+  GWYBZ0 NUMERIC                  -- civil-servant subsidy
+);
+CREATE INDEX IF NOT EXISTS IX_SST_JSDP_JBXX ON SST_JSDP_JBXX (BRID00);
+CREATE TABLE IF NOT EXISTS SST_YF_CFDL00 (
+  XTGZH0 VARCHAR(60) NOT NULL,    -- system trace number of the settlement
+  BRID00 NUMERIC NOT NULL,        -- patient
+  YFMC00 VARCHAR(100),            -- pharmacy
+  QYCK00 VARCHAR(40),             -- window
+  QYLSH0 VARCHAR(40)              -- collection number
+);
