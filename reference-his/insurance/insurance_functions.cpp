@@ -106,11 +106,55 @@ void check(hisdb* db, int status) {
 
 }  // namespace
 
+// SP_SST_MZ_DAXXDJ_YKT: the desk registration of an insured patient. A new
+// patient (the next BRID00) with the insurer's card as active card;
+// P_BYCC00 returns the patient id. Refused in P_ERRMSG without a name or
+// identity number, or when the identity number is registered already.
+int SP_SST_MZ_DAXXDJ_YKT(hisdb* db, hisdb_params* args, void*) {
+    return guarded(args, [&] {
+        auto refuse = [&](const std::string& why) {
+            hisdb_params_set_text(args, "P_ERRMSG", HISDB_OUT, why.c_str());
+            hisdb_params_set_text(args, "P_BYCC00", HISDB_OUT, "");
+        };
+        const std::string name = arg(args, "P_XMING0");
+        const std::string identity = arg(args, "P_SFZHAO");
+        if (name.empty() || identity.empty()) return refuse("姓名和身份证号不能为空");
+        db::Query q(db);
+        q.set_sql("select BRID00 from BM_BRXXB0 where BRZJBH=:id");
+        q.param("id", identity);
+        q.open();
+        if (!q.eof()) return refuse("身份证号已建档,病人ID:" + q.field("BRID00").as_string());
+        q.set_sql("select coalesce(max(BRID00), 0) + 1 as N from BM_BRXXB0");
+        q.open();
+        const double patient = q.field("N").as_float();
+        q.set_sql(
+            "insert into BM_BRXXB0 (BRID00, BRXM00, BRXB00, BRCSRQ, BRZJLX, BRZJBH, BRDH00, "
+            "YBKH00, YBID00) values (:p, :name, :sex, :born, '01', :id, :phone, :card, :insured)");
+        q.param("p", patient);
+        q.param("name", name);
+        q.param("sex", arg(args, "P_XBIE00"));
+        q.param("born", arg(args, "P_CSRQ00"));
+        q.param("id", identity);
+        q.param("phone", arg(args, "P_LXDH00"));
+        q.param("card", arg(args, "P_CARDNO"));
+        q.param("insured", arg(args, "P_ID0000"));
+        q.exec();
+        q.set_sql("insert into IC_YHXX00 (BRID00, ICKH00, ZT0000) values (:p, :card, '1')");
+        q.param("p", patient);
+        q.param("card", arg(args, "P_CARDNO"));
+        q.exec();
+        hisdb_params_set_text(args, "P_ERRMSG", HISDB_OUT, "");
+        hisdb_params_set_text(args, "P_BYCC00", HISDB_OUT, text::FloatTostr_bd(patient).c_str());
+    });
+}
+
 void register_insurance_functions(hisdb* db) {
     check(db, hisdb_register_function(db, "SF_ZY_YBJKMC", 2, SF_ZY_YBJKMC, nullptr));
     check(db, hisdb_register_function(db, "SF_SF_PAYZFQDBM", 5, SF_SF_PAYZFQDBM, nullptr));
     check(db, hisdb_register_function(db, "SF_SF_PUBLIC_REQEUST_VARSTR", 10,
                                       SF_SF_PUBLIC_REQEUST_VARSTR, nullptr));
+    // The desk registration of the insurance forms.
+    check(db, hisdb_register_procedure(db, "SP_SST_MZ_DAXXDJ_YKT", SP_SST_MZ_DAXXDJ_YKT, nullptr));
 }
 
 }  // namespace refhis::insurance_ref

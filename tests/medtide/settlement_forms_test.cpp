@@ -1,13 +1,19 @@
 // The settlement information forms on the reference HIS: the prescriptions
 // waiting for a multi-site settlement and the drug-collection notice, driven
 // by the scripted operator on the virtual clock.
+#include <tuple>
+
 #include "insurance_fixture.h"
+#include "medtide/forms/desk_registration_form.h"
 #include "medtide/forms/drug_collection_form.h"
 #include "medtide/forms/pending_settlement_form.h"
+#include "medtide/forms/virtual_split_form.h"
 
 namespace medtide::testing {
 namespace {
 
+using forms::TFrm_DDJS_BuyCard;
+using forms::TFrmVirtualYBJSXX;
 using forms::TFrmYBJK_SHOWJSXX;
 using forms::TFrmYBJK_ShowQyxx;
 using ::testing::ElementsAre;
@@ -154,6 +160,180 @@ TEST_F(SettlementForms, TheDrugCollectionNoticeShowsWhereToCollectAndClosesAfter
     EXPECT_EQ(notice(), ui::mrCancel);
     EXPECT_EQ(scenario_.clock().now_ms() - again, 3000);
     EXPECT_THAT(scenario_.op().remaining(), IsEmpty());
+}
+
+TEST_F(SettlementForms, TheSimulatedSplitFollowsTheSharesAndIsStoredOnTheSettlement) {
+    scenario_.op()
+        .when_shown("TFrmVirtualYBJSXX")
+        .run("the proposal",
+             [](ui::Form& f) {
+                 EXPECT_EQ(f.find<ui::Edit>("ed_YNHJZE").text(), "80.5");
+                 EXPECT_EQ(f.find<ui::Edit>("ed_GWYBZ0").text(), "0");
+             })
+        // Fund and account shares leave the rest to the patient's cash.
+        .type("ed_JJZFE0", "0.1")
+        .type("ed_ZHZFE0", "0.2")
+        .run("cash follows",
+             [](ui::Form& f) { EXPECT_EQ(f.find<ui::Edit>("ed_GRZFE0").text(), "80.2"); })
+        // The cash share typed: the fund share follows.
+        .run("cash typed", [](ui::Form& f) { f.find<ui::Edit>("ed_GRZFE0").set_text("60"); })
+        .run("fund follows",
+             [](ui::Form& f) { EXPECT_EQ(f.find<ui::Edit>("ed_JJZFE0").text(), "20.3"); })
+        // An unreadable share counts 0.
+        .run("account cleared", [](ui::Form& f) { f.find<ui::Edit>("ed_ZHZFE0").set_text("x"); })
+        .run("cash again",
+             [](ui::Form& f) { EXPECT_EQ(f.find<ui::Edit>("ed_GRZFE0").text(), "60.2"); })
+        .run("the insurer's numbers typed over the default 0",
+             [](ui::Form& f) {
+                 EXPECT_EQ(f.find<ui::Edit>("ed_YBGHH0").text(), "0");
+                 f.find<ui::Edit>("ed_YBGHH0").set_text("MZ88");
+                 f.find<ui::Edit>("ed_YBDJH0").set_text("DJ99");
+             })
+        .click("bt_OK");
+    TFrmVirtualYBJSXX form(db_);
+    form.SetData("T0002", 80.5, 80.5);
+    EXPECT_EQ(form.Execute(), ui::mrOk);
+    EXPECT_EQ(value_of("select MZLSH0 || '/' || DJLSH0 || '/' || BCBXF0 || '/' || JJZFE0 || '/' "
+                       "|| ZHZFE0 || '/' || GRZFE0 || '/' || GWYBZ0 from SST_JSDP_JBXX where "
+                       "XTGZH0='T0002'"),
+              "MZ88/DJ99/80.5/20.3/0/60.2/0");
+    // The other settlements are untouched.
+    EXPECT_EQ(value_of("select GRZFE0 from SST_JSDP_JBXX where XTGZH0='T0001'"), "9.5");
+    EXPECT_THAT(scenario_.op().remaining(), IsEmpty());
+}
+
+TEST_F(SettlementForms, ADatabaseErrorOfTheSimulatedSplitReachesTheCaller) {
+    exec("drop table SST_JSDP_JBXX");
+    scenario_.op().when_shown("TFrmVirtualYBJSXX").click("bt_OK");
+    TFrmVirtualYBJSXX form(db_);
+    form.SetData("T0002", 1, 1);
+    EXPECT_THROW(form.Execute(), db::Error);
+}
+
+class DeskRegistration : public SettlementForms {
+  protected:
+    void SetUp() override {
+        SettlementForms::SetUp();
+        dictionary("多点结算接口参数", {{"DDJSZDBH", "ZD-07"}});
+    }
+
+    // The insurer's values for the order; a returned value wins over the
+    // one sent.
+    void order_item(const std::string& code, const std::string& sent, const std::string& back) {
+        db::Query q(db_);
+        q.set_sql(
+            "insert into SF_YBFSZX (DDLSH0, FSLX00, MXID00, JKFSBM, JKFSZ0, JKFHZ0) values "
+            "('DD0001', '3', 1, :c, :s, :b)");
+        q.param("c", code);
+        q.param("s", sent);
+        q.param("b", back);
+        q.exec();
+    }
+
+    ui::ModalResult registration() {
+        TFrm_DDJS_BuyCard form(db_);
+        form.SetFZXBH0("4101");
+        form.SetDDLSH0("DD0001");
+        const ui::ModalResult result = form.ShowModal();
+        registered_ = form.registered();
+        return result;
+    }
+
+    std::string registered_;
+};
+
+TEST_F(DeskRegistration, TheInsurersValuesFillTheFormAndRegisterThePatient) {
+    for (const auto& [code, sent, back] :
+         std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"xming0", "", "周五"},
+             {"xbie00", "", "1"},
+             {"csrq00", "", "1980-03-06"},
+             {"sfzhao", "410100198003061234", ""},
+             {"cardno", "", "YB0001"},
+             {"id0000", "", "P77"},
+             {"gzztmc", "", "在职"},
+             {"telephone", "", "13800000000"},
+             {"address", "old", "郑州市"}}) {
+        order_item(code, sent, back);
+    }
+    scenario_.op()
+        .when_shown("TFrm_DDJS_BuyCard")
+        .run("what the insurer said",
+             [](ui::Form& f) {
+                 EXPECT_EQ(f.find<ui::Edit>("ed_XMING0").text(), "周五");
+                 EXPECT_EQ(f.find<ui::Edit>("ed_XBIE00").text(), "男");
+                 // A day before the birthday on 2024-03-05.
+                 EXPECT_EQ(f.find<ui::Edit>("ed_BRNL00").text(), "43");
+                 EXPECT_EQ(f.find<ui::Edit>("ed_SFZHAO").text(), "410100198003061234");
+                 EXPECT_EQ(f.find<ui::Edit>("ed_ADDRESS").text(), "郑州市");
+             })
+        .click("bt_OK");
+    EXPECT_EQ(registration(), ui::mrOk);
+    EXPECT_FALSE(registered_.empty());
+    EXPECT_EQ(value_of("select BRXM00 || '/' || BRXB00 || '/' || BRCSRQ || '/' || YBKH00 || '/' || "
+                       "YBID00 from BM_BRXXB0 where BRID00=" +
+                       registered_),
+              "周五/1/1980-03-06/YB0001/P77");
+    EXPECT_THAT(message_boxes(), IsEmpty());
+}
+
+TEST_F(DeskRegistration, TheSexIsRegisteredAsShownAndNeverFemaleByDefault) {
+    const struct Case {
+        const char* returned;
+        const char* registered;
+    } cases[] = {{"1", "1"}, {"2", "2"}, {"", ""}, {"9", ""}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.returned);
+        exec("delete from SF_YBFSZX");
+        const std::string id = "41010019900101000" + std::to_string(n++);
+        order_item("xming0", "测试", "");
+        order_item("sfzhao", id, "");
+        order_item("xbie00", c.returned, "");
+        scenario_.op().when_shown("TFrm_DDJS_BuyCard").click("bt_OK");
+        ASSERT_EQ(registration(), ui::mrOk);
+        EXPECT_EQ(value_of("select coalesce(BRXB00, '') from BM_BRXXB0 where BRZJBH='" + id + "'"),
+                  c.registered);
+    }
+    EXPECT_EQ(forms::registration_sex("男"), "1");
+    EXPECT_EQ(forms::registration_sex("女"), "2");
+    EXPECT_EQ(forms::registration_sex("未知"), "");
+}
+
+TEST_F(DeskRegistration, ARefusedRegistrationIsShownAndTheFormStaysOpen) {
+    // No identity number: the procedure refuses; then a database error.
+    order_item("xming0", "周五", "");
+    scenario_.op()
+        .when_shown("TFrm_DDJS_BuyCard")
+        .click("bt_OK")
+        .run("the procedure is gone",
+             [this](ui::Form&) {
+                 exec("delete from BM_TYZD00");
+                 exec("drop table BM_BRXXB0");
+             })
+        .type("ed_SFZHAO", "410100199001010000")
+        .click("bt_OK")
+        .click("bt_Cancel");
+    scenario_.op().acknowledge("诊间建档失败,错误原因:姓名和身份证号不能为空");
+    scenario_.op().acknowledge("诊间建档失败,错误原因:");
+    EXPECT_EQ(registration(), ui::mrCancel);
+    const auto boxes = message_boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.caption, "建档提示");
+        EXPECT_EQ(box.icon, ui::Icon::error);
+    }
+    EXPECT_THAT(scenario_.op().remaining(), IsEmpty());
+}
+
+TEST(DeskRegistrationAge, FullYearsFromTheBirthDate) {
+    ui::TestScenario scenario;  // today is 2024-03-05
+    EXPECT_EQ(forms::age_in_years("1980-03-05"), "44");
+    EXPECT_EQ(forms::age_in_years("19800306"), "43");
+    EXPECT_EQ(forms::age_in_years("2024-03-05"), "0");
+    EXPECT_EQ(forms::age_in_years("2025-01-01"), "");
+    EXPECT_EQ(forms::age_in_years("1980/03/05"), "");
+    EXPECT_EQ(forms::age_in_years(""), "");
 }
 
 }  // namespace
