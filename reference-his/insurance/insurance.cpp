@@ -28,6 +28,8 @@ constexpr ExtraColumn kExtraColumns[] = {
     {"SF_BRZHXX", "ZYE000", "NUMERIC DEFAULT 0"},  // total balance
     {"BM_YGBM00", "SFZBH0", "VARCHAR(40)"},        // identity card number
     {"ZY_BRXXB0", "DBZBM0", "VARCHAR(20)"},        // disease code
+    // The message viewer orders an order's items by interface title.
+    {"ZY_YBFSZX", "JKBTBM", "VARCHAR(60)"},
 };
 
 bool has_column(hisdb* db, const std::string& table, std::string_view column) {

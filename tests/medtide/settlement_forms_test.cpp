@@ -6,6 +6,7 @@
 #include "insurance_fixture.h"
 #include "medtide/forms/desk_registration_form.h"
 #include "medtide/forms/drug_collection_form.h"
+#include "medtide/forms/message_viewer_form.h"
 #include "medtide/forms/pending_settlement_form.h"
 #include "medtide/forms/virtual_split_form.h"
 
@@ -323,6 +324,36 @@ TEST_F(DeskRegistration, ARefusedRegistrationIsShownAndTheFormStaysOpen) {
         EXPECT_EQ(box.caption, "建档提示");
         EXPECT_EQ(box.icon, ui::Icon::error);
     }
+    EXPECT_THAT(scenario_.op().remaining(), IsEmpty());
+}
+
+TEST_F(SettlementForms, TheMessageViewerListsTheOrdersItemsInOrder) {
+    exec(
+        "insert into ZY_YBFSZX (DDLSH0, JKBTBM, MXID00, JKFSBM, JKFSMC, JKFSZ0, JKFHZ0) values "
+        "('Z01', '2201', 2, 'med_type', '医疗类别', '11', ''), "
+        "('Z01', '2201', 1, 'psn_no', '人员编号', 'P77', ''), "
+        "('Z01', '1101', 1, 'infno', '交易编号', '1101', '0'), "
+        "('Z02', '1101', 1, 'infno', '交易编号', '9999', '')");
+    exec(
+        "insert into ZY_YBFSJD (DDLSH0, JDBM00, MXID00, JKFSBM, JKFSMC, JKFSZ0, JKFHZ0) values "
+        "('Z01', 'insuinfo', 1, 'insutype', '险种', '', '310'), "
+        "('Z01', 'baseinfo', 1, 'psn_name', '姓名', '', '周五')");
+    scenario_.op()
+        .when_shown("TFrmYBJKShowJkXX")
+        .run("the items",
+             [](ui::Form& f) {
+                 EXPECT_THAT(f.find<ui::Grid>("DBGrid_JKXX").rows,
+                             ElementsAre(ElementsAre("infno", "交易编号", "1101", "0"),
+                                         ElementsAre("psn_no", "人员编号", "P77", ""),
+                                         ElementsAre("med_type", "医疗类别", "11", "")));
+                 EXPECT_THAT(f.find<ui::Grid>("DBGrid_CBXX").rows,
+                             ElementsAre(ElementsAre("psn_name", "姓名", "", "周五"),
+                                         ElementsAre("insutype", "险种", "", "310")));
+             })
+        .close();
+    forms::TFrmYBJKShowJkXX form(db_);
+    form.SetDDLSH0("Z01");
+    EXPECT_EQ(form.ShowModal(), ui::mrCancel);
     EXPECT_THAT(scenario_.op().remaining(), IsEmpty());
 }
 
