@@ -13,11 +13,19 @@
 #include <filesystem>
 #include <functional>
 
+#include "db/query.h"
+#include "insurance.h"
 #include "medtide/context/insurance_context.h"
+#include "medtide/forms/desk_registration_form.h"
+#include "medtide/forms/drug_collection_form.h"
+#include "medtide/forms/message_viewer_form.h"
 #include "medtide/forms/pay_code_form.h"
 #include "medtide/forms/pay_success_form.h"
+#include "medtide/forms/pending_settlement_form.h"
 #include "medtide/forms/top_up_form.h"
+#include "medtide/forms/virtual_split_form.h"
 #include "qt_fixture.h"
+#include "reference_his.h"
 
 namespace ui::qt::testing {
 namespace {
@@ -36,6 +44,49 @@ class QtSettlementForms : public QtHost {
         TBrxx.BRXM00 = "张三";
         TBrxx.KMH000 = "KM0042";
         TBrxx.ZYE000 = 1234.5;
+    }
+    void TearDown() override {
+        if (db_ != nullptr) hisdb_close(db_);
+        QtHost::TearDown();
+    }
+
+    // The reference HIS with a patient's settlement rows and messages.
+    hisdb* his() {
+        if (db_ != nullptr) return db_;
+        EXPECT_EQ(hisdb_open("sqlite::memory:", &db_), HISDB_OK);
+        refhis::install(db_);
+        refhis::install_insurance(db_);
+        db::exec(
+            db_,
+            "insert into SST_JSDP_JBXX (XTGZH0, BRID00, CARDNO, GHKSMC, YSXM00, BQMC00, "
+            "CFXMS0, HJJE00, JJZFE0, ZHZFE0, GRZFE0) values "
+            "('T0002', 7001, 'C-200', '心血管内科', '赵医生', '原发性高血压', 2, 80.5, 40, 20, "
+            "20.5), ('T0001', 7001, 'C-100', '骨科', '钱医生', '踝关节扭伤', 1, 19.5, 0, 10, 9.5)");
+        db::exec(db_,
+                 "insert into SST_YF_CFDL00 (XTGZH0, BRID00, YFMC00, QYCK00, QYLSH0) values "
+                 "('T0002', 7001, '门诊西药房', '3号窗口', 'Q018'), "
+                 "('T0001', 7001, '门诊中药房', '1号窗口', 'Q007')");
+        db::exec(
+            db_,
+            "insert into SF_YBFSZX (DDLSH0, FSLX00, MXID00, JKFSBM, JKFSZ0, JKFHZ0) values "
+            "('DD1', '3', 1, 'xming0', '', '周五'), ('DD1', '3', 2, 'xbie00', '', '1'), "
+            "('DD1', '3', 3, 'csrq00', '', '1980-03-06'), "
+            "('DD1', '3', 4, 'sfzhao', '410100198003061234', ''), "
+            "('DD1', '3', 5, 'cardno', '', 'YB0001'), ('DD1', '3', 6, 'id0000', '', 'P77'), "
+            "('DD1', '3', 7, 'fzxmc0', '', '市医保中心'), ('DD1', '3', 8, 'gzztmc', '', '在职'), "
+            "('DD1', '3', 9, 'grzhye', '', '1520.35'), "
+            "('DD1', '3', 10, 'telephone', '', '13800000000'), "
+            "('DD1', '3', 11, 'address', '', '郑州市金水区花园路1号')");
+        db::exec(db_,
+                 "insert into ZY_YBFSZX (DDLSH0, JKBTBM, MXID00, JKFSBM, JKFSMC, JKFSZ0, JKFHZ0) "
+                 "values ('Z01', '1101', 1, 'infno', '交易编号', '1101', '0'), "
+                 "('Z01', '2201', 1, 'psn_no', '人员编号', 'P77', ''), "
+                 "('Z01', '2201', 2, 'med_type', '医疗类别', '11', '')");
+        db::exec(db_,
+                 "insert into ZY_YBFSJD (DDLSH0, JDBM00, MXID00, JKFSBM, JKFSMC, JKFSZ0, JKFHZ0) "
+                 "values ('Z01', 'baseinfo', 1, 'psn_name', '姓名', '', '周五'), "
+                 "('Z01', 'insuinfo', 1, 'insutype', '险种', '', '310')");
+        return db_;
     }
 
     static fs::path screenshot_dir() {
@@ -68,6 +119,8 @@ class QtSettlementForms : public QtHost {
         form.SetPayScene("Pay_SFCKMZ");
         return form.ShowModal();
     }
+
+    hisdb* db_ = nullptr;
 };
 
 TEST_F(QtSettlementForms, ThePayCodeIsScannedIntoTheRealEditAndThePicturesAreButtons) {
@@ -108,6 +161,44 @@ TEST_F(QtSettlementForms, ScreenshotsOfThePaymentForms) {
     {
         medtide::forms::TFrm_ShowPaySuccessful form;
         form.SetNotice("预交金充值成功:200.00元");
+        EXPECT_EQ(form.ShowModal(), mrCancel);
+    }
+    EXPECT_THAT(driver().remaining(), IsEmpty());
+}
+
+TEST_F(QtSettlementForms, ScreenshotsOfTheSettlementInformationForms) {
+    medtide::TJkxx.BRID00 = 7001;
+    medtide::TYgxx.ZWXM00 = "王收费";
+    medtide::TYgxx.BMMC00 = "门诊收费处";
+    medtide::RNewYB.settlement_type = "1";
+    screenshot("TFrmYBJK_SHOWJSXX", [](QWidget& d) { click(d, "Image_Close"); });
+    {
+        medtide::forms::TFrmYBJK_SHOWJSXX form(his());
+        form.SetCardType("01");
+        EXPECT_EQ(form.ShowModal(), mrCancel);
+    }
+    screenshot("TFrmYBJK_ShowQyxx", [](QWidget& d) { click(d, "bt_Exit"); });
+    {
+        medtide::forms::TFrmYBJK_ShowQyxx form(his());
+        form.SetPatient(7001, "李四", "C-200");
+        EXPECT_EQ(form.ShowModal(), mrCancel);
+    }
+    screenshot("TFrmVirtualYBJSXX", [](QWidget& d) { click(d, "bt_OK"); });
+    {
+        medtide::forms::TFrmVirtualYBJSXX form(his());
+        form.SetData("T0002", 80.5, 80.5);
+        EXPECT_EQ(form.Execute(), mrOk);
+    }
+    screenshot("TFrm_DDJS_BuyCard", [](QWidget& d) { click(d, "bt_Cancel"); });
+    {
+        medtide::forms::TFrm_DDJS_BuyCard form(his());
+        form.SetDDLSH0("DD1");
+        EXPECT_EQ(form.ShowModal(), mrCancel);
+    }
+    screenshot("TFrmYBJKShowJkXX", [](QWidget& d) { d.close(); });
+    {
+        medtide::forms::TFrmYBJKShowJkXX form(his());
+        form.SetDDLSH0("Z01");
         EXPECT_EQ(form.ShowModal(), mrCancel);
     }
     EXPECT_THAT(driver().remaining(), IsEmpty());

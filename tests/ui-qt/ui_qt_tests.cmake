@@ -52,4 +52,6 @@ if(TARGET medtide_core)
                                      ${CMAKE_CURRENT_LIST_DIR}/qt_settlement_forms_test.cpp)
   target_include_directories(ui_qt_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../peers)
   target_link_libraries(ui_qt_tests PRIVATE medtide_core)
+  # The settlement forms read the reference HIS.
+  target_link_libraries(ui_qt_tests PRIVATE refhis_insurance refhis)
 endif()
