@@ -3,22 +3,11 @@
 #include <cstdio>
 
 #include "db/query.h"
+#include "medtide/forms/notice_timer.h"
 #include "medtide/forms/picture_controls.h"
 #include "platform/clock.h"
 
 namespace medtide::forms {
-namespace {
-
-constexpr int kTicksPerSecond = 10;
-
-std::string money(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    return buffer;
-}
-
-}  // namespace
-
 TFrmYBJK_ShowQyxx::TFrmYBJK_ShowQyxx(hisdb* db)
     : ui::Form("TFrmYBJK_ShowQyxx"),
       lb_XM(placed_label(*this, "lb_XM", 20, 16, "姓名:")),
@@ -31,7 +20,7 @@ TFrmYBJK_ShowQyxx::TFrmYBJK_ShowQyxx(hisdb* db)
       DBGrid1(add<ui::Grid>("DBGrid1")),
       lb_time(placed_label(*this, "lb_time", 20, 290, "")),
       bt_Exit(add<ui::Button>("bt_Exit")),
-      Timer1(add_timer("Timer1", 1000 / kTicksPerSecond, true)),
+      Timer1(add_timer("Timer1", kNoticeTickMs, true)),
       db_(db) {
     caption = "取药信息";
     width = 560, height = 326;
@@ -93,12 +82,7 @@ void TFrmYBJK_ShowQyxx::FormShow() {
 }
 
 void TFrmYBJK_ShowQyxx::Timer1Timer() {
-    ++ticks_;
-    if (ticks_ % kTicksPerSecond == 0) lb_time.caption = std::to_string(ticks_ / kTicksPerSecond);
-    if (ticks_ >= kCloseAfterSeconds * kTicksPerSecond) {
-        Timer1.set_enabled(false);
-        set_modal_result(ui::mrCancel);
-    }
+    notice_tick(*this, Timer1, ticks_, lb_time, kCloseAfterSeconds);
 }
 
 }  // namespace medtide::forms

@@ -1,14 +1,9 @@
 #include "medtide/forms/pay_success_form.h"
 
+#include "medtide/forms/notice_timer.h"
 #include "medtide/forms/picture_controls.h"
 
 namespace medtide::forms {
-namespace {
-
-constexpr int kTicksPerSecond = 10;
-
-}  // namespace
-
 TFrm_ShowPaySuccessful::TFrm_ShowPaySuccessful()
     : ui::Form("TFrm_ShowPaySuccessful"),
       Image_Back(background_picture(*this, "Image_Back", "success_background")),
@@ -16,7 +11,7 @@ TFrm_ShowPaySuccessful::TFrm_ShowPaySuccessful()
       lb_Notice(placed_label(*this, "lb_Notice", 20, 124, "")),
       lb_time(placed_label(*this, "lb_time", 300, 176, "")),
       Image_Close(picture_button(*this, "Image_Close", "button_close", 308, 6, 26, 26)),
-      Timer1(add_timer("Timer1", 1000 / kTicksPerSecond, true)) {
+      Timer1(add_timer("Timer1", kNoticeTickMs, true)) {
     picture_form_frame(*this, "支付充值成功页面", 340, 206);
     lb_Notice.auto_size = false;
     lb_Notice.word_wrap = true;
@@ -35,12 +30,7 @@ void TFrm_ShowPaySuccessful::SetNotice(std::string_view ANotice) {
 }
 
 void TFrm_ShowPaySuccessful::Timer1Timer() {
-    ++ticks_;
-    if (ticks_ % kTicksPerSecond == 0) lb_time.caption = std::to_string(ticks_ / kTicksPerSecond);
-    if (ticks_ >= kCloseAfterSeconds * kTicksPerSecond) {
-        Timer1.set_enabled(false);
-        set_modal_result(ui::mrCancel);
-    }
+    notice_tick(*this, Timer1, ticks_, lb_time, kCloseAfterSeconds);
 }
 
 }  // namespace medtide::forms

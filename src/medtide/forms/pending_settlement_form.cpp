@@ -5,19 +5,10 @@
 #include "common/number_text.h"
 #include "db/query.h"
 #include "medtide/context/insurance_context.h"
+#include "medtide/forms/notice_timer.h"
 #include "medtide/forms/picture_controls.h"
 
 namespace medtide::forms {
-namespace {
-
-std::string money(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    return buffer;
-}
-
-}  // namespace
-
 TFrmYBJK_SHOWJSXX::TFrmYBJK_SHOWJSXX(hisdb* db)
     : ui::Form("TFrmYBJK_SHOWJSXX"),
       Image_Back(background_picture(*this, "Image_Back", "pay_background")),

@@ -6,17 +6,12 @@
 #include "common/number_text.h"
 #include "common/text_helpers.h"
 #include "medtide/context/insurance_context.h"
+#include "medtide/forms/notice_timer.h"
 #include "medtide/forms/picture_controls.h"
 #include "ui/prompts.h"
 
 namespace medtide::forms {
 namespace {
-
-std::string two_decimals(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    return buffer;
-}
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -80,13 +75,13 @@ bool TFrm_PAYYJJZHCZ::pay_code_asked() const {
 void TFrm_PAYYJJZHCZ::FormShow() {
     lb_XM.caption = "姓名:" + TBrxx.BRXM00;
     lb_KH.caption = "卡号:" + TBrxx.KMH000;
-    lb_YE.caption = "账户余额:" + two_decimals(TBrxx.ZYE000);
+    lb_YE.caption = "账户余额:" + money(TBrxx.ZYE000);
     if (!pay_code_asked()) {
         lb_FKM.visible = false;
         ed_FKM.visible = false;
     }
     if (proposed_ > 0) {
-        ed_CZJE.set_text(two_decimals(std::fabs(proposed_)));
+        ed_CZJE.set_text(money(std::fabs(proposed_)));
         if (pay_code_asked()) {
             ed_FKM.set_focus();
             return;
