@@ -12,6 +12,9 @@
 #if PAX_BENCH_HAS_PG
 #include "pg_server.h"
 #endif
+#if PAX_BENCH_HAS_ODBC
+#include "odbc_drivers.h"
+#endif
 
 namespace bench {
 
@@ -23,6 +26,16 @@ std::string postgres_unavailable() {
     return url && *url ? "" : "PAXTIDE_PG_URL is not set";
 #else
     return "built without the pg test support (PAX_BUILD_TESTS=OFF)";
+#endif
+}
+
+std::string odbc_postgres_unavailable() {
+    if (std::string why = postgres_unavailable(); !why.empty()) return why;
+#if PAX_BENCH_HAS_ODBC
+    std::string why_not;
+    return odbc_testing::postgres_driver(why_not).empty() ? why_not : "";
+#else
+    return "built without the odbc test support (PAX_BUILD_TESTS=OFF)";
 #endif
 }
 
@@ -48,7 +61,16 @@ Host::Host(Backend backend) : backend_(backend) {
     std::shared_ptr<pg_testing::ScratchDatabase> database = pg_testing::reference_database(why_not);
     if (!database) throw std::runtime_error(why_not);
     scratch_ = database;
-    if (hisdb_open(database->uri().c_str(), &db_) != HISDB_OK) {
+    std::string uri = database->uri();
+    if (backend == Backend::odbc_postgresql) {
+#if PAX_BENCH_HAS_ODBC
+        uri = odbc_testing::postgres_uri(*database, why_not);
+        if (uri.empty()) throw std::runtime_error(why_not);
+#else
+        throw std::runtime_error(odbc_postgres_unavailable());
+#endif
+    }
+    if (hisdb_open(uri.c_str(), &db_) != HISDB_OK) {
         throw std::runtime_error(hisdb_open_errmsg());
     }
 #else

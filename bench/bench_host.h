@@ -14,7 +14,9 @@
 
 namespace bench {
 
-enum class Backend { sqlite, postgresql };
+// PostgreSQL through libpq (the native backend) or through the PostgreSQL
+// ODBC driver.
+enum class Backend { sqlite, postgresql, odbc_postgresql };
 
 class Host {
   public:
@@ -50,5 +52,7 @@ class Host {
 
 // The reason PostgreSQL benchmarks skip, or "" when a server is named.
 std::string postgres_unavailable();
+// Likewise for PostgreSQL through ODBC (the server, or the driver missing).
+std::string odbc_postgres_unavailable();
 
 }  // namespace bench

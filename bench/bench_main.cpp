@@ -14,6 +14,7 @@
 namespace bench {
 void register_payments();
 void register_logging_payments();
+void register_statement_benchmarks();
 }  // namespace bench
 
 namespace {
@@ -96,6 +97,28 @@ void print_paired(const std::map<std::string, std::vector<double>>& paired) {
     }
 }
 
+// PostgreSQL through the ODBC driver next to the native backend, each run
+// of one (library, floor) against the same run of the other.
+void print_odbc(const std::map<std::string, Collector::Times>& times) {
+    const std::string odbc = "/odbc_postgresql/";
+    bool header = false;
+    for (const auto& [name, through_odbc] : times) {
+        const auto at = name.find(odbc);
+        if (at == std::string::npos) continue;
+        const std::string native = name.substr(0, at) + "/postgresql/" + name.substr(at + odbc.size());
+        const auto it = times.find(native);
+        if (it == times.end() || it->second.real <= 0) continue;
+        if (!header) {
+            std::printf("\n%-56s %10s %10s %7s\n", "ODBC next to libpq (us)", "odbc", "libpq",
+                        "ratio");
+            header = true;
+        }
+        const double ratio = through_odbc.real / it->second.real;
+        std::printf("%-56s %10.1f %10.1f %6.2fx%s\n", name.c_str(), through_odbc.real,
+                    it->second.real, ratio, ratio > 1.5 ? "  over the 1.5x goal" : "");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,12 +126,14 @@ int main(int argc, char** argv) {
     setenv("PAXTIDE_UI", "headless", 0);
     bench::register_payments();
     bench::register_logging_payments();
+    bench::register_statement_benchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Collector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_ratios(reporter.times);
     print_paired(reporter.paired);
+    print_odbc(reporter.times);
     benchmark::Shutdown();
     return 0;
 }

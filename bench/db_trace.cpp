@@ -191,7 +191,7 @@ void replay(hisdb* db, const std::vector<TracedEvent>& events) {
 }
 
 StateSnapshot::StateSnapshot(hisdb* db)
-    : db_(db), postgres_(std::strcmp(hisdb_backend(db), "postgresql") == 0) {
+    : db_(db), postgres_(std::strcmp(hisdb_dbms(db), "postgresql") == 0) {
     const std::string list = postgres_ ? "select tablename from pg_tables where schemaname = "
                                          "current_schema()"
                                        : "select name from sqlite_master where type = 'table' "

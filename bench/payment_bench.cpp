@@ -18,9 +18,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include "bench_host.h"
 #include "db_trace.h"
+#include "spent_time.h"
 
 namespace bench {
 namespace {
@@ -70,19 +72,22 @@ const Args kDispatchPayment = {
 struct Payment {
     const char* export_name;
     const Args* args;
+    const char* channel = nullptr;  // the dispatcher's route, in simulation mode
 };
 
 const Payment kOutpatient{"His_QroPayPublic_MZ", &kOutpatientPayment};
-const Payment kDispatch{"His_DLL_PayPublic", &kDispatchPayment};
+const Payment kDispatch{"His_DLL_PayPublic", &kDispatchPayment, "JKZLPAY"};
+// The same payment routed to the VM channel.
+const Payment kVmDispatch{"His_DLL_PayPublic", &kDispatchPayment, "VMPAY"};
 
 void configure(Host& host, const Payment& payment, const std::string& log_open) {
     host.setting("MZMLZFFS", "24");
     host.setting("Log_Open", log_open);
-    if (payment.args == &kDispatchPayment) {
+    if (payment.channel != nullptr) {
         host.setting("PAY_Virtual_Open", "Y");
         host.exec(
             "insert into BM_ZFQDPZ (MZZYBZ, JKLXBH, ZFFS00, JFBZ00, ZFQDBM) values ('0', 4, 24, "
-            "NULL, 'JKZLPAY')");
+            "NULL, '" + std::string(payment.channel) + "')");
     }
 }
 
@@ -124,25 +129,6 @@ std::size_t log_lines(const std::filesystem::path& folder) {
 
 enum class Mode { library, floor, paired };
 
-// Wall and thread CPU time of one piece of work, in microseconds.
-struct Spent {
-    double wall = 0;
-    double cpu = 0;
-};
-double thread_cpu_us() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-template <class Work>
-Spent measure(Work&& work) {
-    const auto wall = std::chrono::steady_clock::now();
-    const double cpu = thread_cpu_us();
-    work();
-    return {
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wall).count(),
-        thread_cpu_us() - cpu};
-}
 
 // One benchmark: the library's payment or its floor, on one backend.
 void run(benchmark::State& state, Backend backend, const Payment& payment, Mode mode,
@@ -225,6 +211,68 @@ void run(benchmark::State& state, Backend backend, const Payment& payment, Mode 
     state.counters["changed_tables"] = snapshot->changed_tables();
 }
 
+// The same payment through libpq and through the PostgreSQL ODBC driver in
+// turn inside one loop (logging off), each on a database of its own cloned
+// from the same template: both meet the same load of a busy machine.
+// Counters: libpq_us, odbc_us, odbc_ratio (wall), the CPU of each, and the
+// round trips each issued (they must be equal).
+void run_odbc_paired(benchmark::State& state, const Payment& payment) {
+    std::unique_ptr<Host> native;
+    std::unique_ptr<Host> odbc;
+    std::unique_ptr<StateSnapshot> native_snapshot;
+    std::unique_ptr<StateSnapshot> odbc_snapshot;
+    RoundTrips native_trips;
+    RoundTrips odbc_trips;
+    try {
+        native = std::make_unique<Host>(Backend::postgresql);
+        odbc = std::make_unique<Host>(Backend::odbc_postgresql);
+        for (Host* host : {native.get(), odbc.get()}) configure(*host, payment, "N");
+        native_snapshot = std::make_unique<StateSnapshot>(native->db());
+        odbc_snapshot = std::make_unique<StateSnapshot>(odbc->db());
+        for (auto [host, snapshot, trips] :
+             {std::tuple{native.get(), native_snapshot.get(), &native_trips},
+              std::tuple{odbc.get(), odbc_snapshot.get(), &odbc_trips}}) {
+            TraceRecorder recorder(host->db());
+            pay(*host, payment);
+            *trips = count_round_trips(recorder.events());
+            snapshot->learn_changes();
+            snapshot->restore();
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    Spent through_libpq;
+    Spent through_odbc;
+    try {
+        for (auto _ : state) {
+            const Spent a = measure([&] { pay(*native, payment); });
+            native_snapshot->restore();
+            const Spent b = measure([&] { pay(*odbc, payment); });
+            odbc_snapshot->restore();
+            through_libpq.wall += a.wall;
+            through_libpq.cpu += a.cpu;
+            through_odbc.wall += b.wall;
+            through_odbc.cpu += b.cpu;
+            state.SetIterationTime((a.wall + b.wall) / 1e6);
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    if (n > 0 && through_libpq.wall > 0 && through_libpq.cpu > 0) {
+        state.counters["libpq_us"] = through_libpq.wall / n;
+        state.counters["odbc_us"] = through_odbc.wall / n;
+        state.counters["odbc_ratio"] = through_odbc.wall / through_libpq.wall;
+        state.counters["libpq_cpu_us"] = through_libpq.cpu / n;
+        state.counters["odbc_cpu_us"] = through_odbc.cpu / n;
+        state.counters["odbc_cpu_ratio"] = through_odbc.cpu / through_libpq.cpu;
+    }
+    state.counters["round_trips_libpq"] = native_trips.total();
+    state.counters["round_trips_odbc"] = odbc_trips.total();
+}
+
 void register_payment(const std::string& name, Backend backend, const Payment& payment) {
     benchmark::RegisterBenchmark((name + "/library").c_str(), [=](benchmark::State& s) {
         run(s, backend, payment, Mode::library);
@@ -259,6 +307,20 @@ void register_payments() {
     register_payment("BM_DLL_PayPublic/sqlite", Backend::sqlite, kDispatch);
     register_payment("BM_QroPayPublic_MZ/postgresql", Backend::postgresql, kOutpatient);
     register_payment("BM_DLL_PayPublic/postgresql", Backend::postgresql, kDispatch);
+    register_payment("BM_QroPayPublic_MZ/odbc_postgresql", Backend::odbc_postgresql, kOutpatient);
+    register_payment("BM_DLL_PayPublic/odbc_postgresql", Backend::odbc_postgresql, kDispatch);
+    for (const Payment* payment : {&kOutpatient, &kDispatch}) {
+        const std::string name = std::string("BM_") + (payment == &kOutpatient
+                                                           ? "QroPayPublic_MZ"
+                                                           : "DLL_PayPublic") +
+                                 "/odbc_vs_libpq/Log_Open:N";
+        benchmark::RegisterBenchmark(name.c_str(), [payment](benchmark::State& s) {
+            run_odbc_paired(s, *payment);
+        })->UseManualTime()->Unit(benchmark::kMicrosecond);
+    }
+    // The VM channel's payment.
+    register_payment("BM_DLL_PayPublic_VM/sqlite", Backend::sqlite, kVmDispatch);
+    register_payment("BM_DLL_PayPublic_VM/postgresql", Backend::postgresql, kVmDispatch);
 }
 
 }  // namespace bench

@@ -22,12 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (!r.read) {
             FUZZ_CHECK(r.RespCode.empty() && r.RespMessage.empty() && r.OrderId.empty() &&
                        r.TransactionId.empty() && r.TradeResult.empty() && r.TradeState.empty() &&
-                       r.OrderState.empty());
+                       r.OrderState.empty() && r.HisOrderId.empty() && r.TotalFee.empty());
             FUZZ_CHECK(jkzldmf::reply_element(reply, name).empty());
             continue;
         }
         FUZZ_CHECK(jkzldmf::reply_element(reply, "RespCode") == r.RespCode);
         FUZZ_CHECK(jkzldmf::reply_element(reply, "OrderState") == r.OrderState);
+        // The order and amount a paid answer is checked against.
+        FUZZ_CHECK(jkzldmf::reply_element(reply, "HisOrderId") == r.HisOrderId);
+        FUZZ_CHECK(jkzldmf::reply_element(reply, "TotalFee") == r.TotalFee);
         (void)jkzldmf::reply_element(reply, name);
     }
     return 0;

@@ -1,6 +1,7 @@
 // The text helpers the channels read vendor replies with: element snippets,
-// separated fields, the text between two markers and JSON members. The input
-// is split into a reply and the names or markers looked for in it.
+// separated fields, the text between two markers and JSON members, and the
+// masking every reply goes through before it is logged. The input is split
+// into a reply and the names or markers looked for in it.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "common/json_nesting.h"
+#include "common/secret_mask.h"
 #include "common/text_helpers.h"
 #include "fuzz_check.h"
 
@@ -61,5 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string right = text::rpad(name, width, fill);
     FUZZ_CHECK(left.size() == right.size());
     FUZZ_CHECK(left.size() >= name.size());
+
+    // Masking by name ends, and leaves a text that names no secret alone.
+    if (!name.empty()) {
+        const std::string masked = text::mask_secret_fields(reply, {name});
+        bool named = false;
+        for (std::size_t i = 0; !named && i + name.size() <= reply.size(); ++i) {
+            std::size_t k = 0;
+            auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+            while (k < name.size() && lower(reply[i + k]) == lower(name[k])) ++k;
+            named = k == name.size();
+        }
+        if (!named) FUZZ_CHECK(masked == reply);
+    }
     return 0;
 }

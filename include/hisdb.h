@@ -79,10 +79,15 @@ typedef struct hisdb_params hisdb_params;
 
 /* ---- connections -------------------------------------------------------- */
 
-/* Opens "sqlite:PATH", "sqlite::memory:" or a PostgreSQL connection URI
+/* Opens "sqlite:PATH", "sqlite::memory:", a PostgreSQL connection URI
  * ("postgresql://user:password@host:port/dbname?param=value", as libpq reads
- * it; "postgres://" too). The connection is owned by the handle and closed by
- * hisdb_close. A PostgreSQL connection talks UTF-8. */
+ * it; "postgres://" too) or "odbc:" followed by an ODBC connection string as
+ * the driver manager takes it ("odbc:DSN=HIS;UID=...;PWD=...",
+ * "odbc:Driver=/path/to/driver.so;..."; see hisdb_adopt_odbc). The
+ * connection is owned by the handle and closed by hisdb_close. A PostgreSQL
+ * connection talks UTF-8. A SQLite file is put in WAL mode, and a write
+ * waits up to 5 s for another connection's (also when its transaction has
+ * read before). */
 HISDB_API int hisdb_open(const char* uri, hisdb** out);
 
 /* Wraps a connection the host already opened (a sqlite3*). The host keeps
@@ -97,6 +102,31 @@ HISDB_API int hisdb_adopt_sqlite(void* sqlite3_connection, hisdb** out);
  * in. */
 HISDB_API int hisdb_adopt_pg(void* pgconn, hisdb** out);
 
+/* Wraps an ODBC connection the host already opened (an SQLHDBC, connected).
+ * The host keeps ownership: hisdb_close frees the statements the port made
+ * on it and leaves it connected.
+ *
+ * Through ODBC the statements follow the server the driver reports
+ * (SQL_DBMS_NAME, see hisdb_dbms): PostgreSQL and SQLite get the
+ * translations of their native backends; Oracle, and any other server, gets
+ * the texts as written, with the named parameters bound as "?" markers.
+ * Texts cross the driver's narrow (char) interface as UTF-8. The port works
+ * with autocommit off, so that the COMMIT and Rollback statements end its
+ * transactions. A connection adopted with autocommit off may hold a
+ * transaction of the host's: the libraries work in it (hisdb_in_transaction
+ * says 1 until a COMMIT or Rollback). One adopted in autocommit mode is
+ * switched to manual commit, and hisdb_close switches it back only when no
+ * transaction of the port's is open, since switching commits what is open.
+ * A statement that fails undoes only itself where the server does so
+ * (Oracle; the PostgreSQL driver's default statement-level rollback).
+ * Procedures are called through the ODBC call escape, their parameters
+ * taken from the server's catalogue (SQLProcedureColumns); a database
+ * function cannot be registered (hisdb_register_function refuses). A SQLite
+ * database reached through the SQLite ODBC driver gets nvl, decode and the
+ * sequences from the port's helper extension, which the driver loads
+ * ("LoadExt=.../libhisdb_sqlite_helpers.so" in the connection string). */
+HISDB_API int hisdb_adopt_odbc(void* sqlhdbc, hisdb** out);
+
 HISDB_API int hisdb_close(hisdb* db);
 
 /* 1 when db is a live handle made by this library, 0 otherwise. Never
@@ -110,8 +140,20 @@ HISDB_API const char* hisdb_errmsg(const hisdb* db);
 /* Text of the last failure of hisdb_open/hisdb_adopt_* on this thread. */
 HISDB_API const char* hisdb_open_errmsg(void);
 
-/* Name of the backend: "sqlite" or "postgresql". */
+/* The five-character SQLSTATE of the last failure on this connection, or of
+ * the last failed hisdb_open/hisdb_adopt_* on this thread; "" when the
+ * database gave none (SQLite's native backend never does). */
+HISDB_API const char* hisdb_sqlstate(const hisdb* db);
+HISDB_API const char* hisdb_open_sqlstate(void);
+
+/* Name of the backend: "sqlite", "postgresql" or "odbc". */
 HISDB_API const char* hisdb_backend(const hisdb* db);
+
+/* The database server behind the connection, in lower case: "sqlite" and
+ * "postgresql" for the native backends; through ODBC the name the driver
+ * reports for it ("postgresql", "sqlite", "oracle" ...). "" for an invalid
+ * handle. */
+HISDB_API const char* hisdb_dbms(const hisdb* db);
 
 /* Runs one statement without parameters and discards any rows. */
 HISDB_API int hisdb_exec(hisdb* db, const char* sql);

@@ -53,6 +53,8 @@ constexpr AddedColumn kAddedColumns[] = {
     {"ZY_BRJFB0", "JYLSH0", "VARCHAR(60)"}, {"ZY_BRJFB0", "YKTSH0", "VARCHAR(60)"},
     {"ZY_BRJFB0", "JGBM00", "VARCHAR(40)"}, {"ZY_BRJFB0", "JGMC00", "VARCHAR(100)"},
     {"ZY_BRJFB0", "DDLSH0", "VARCHAR(50)"}, {"ZY_BRJFB0", "SHH000", "VARCHAR(20)"},
+    // Which catalogue entries the vendor configuration offers.
+    {"BM_ZFFSMX", "YXBZ00", "CHAR(1) DEFAULT '1'"},
 };
 
 void add_missing_columns(hisdb* db) {

@@ -9,8 +9,9 @@ namespace refhis {
 
 // Creates or updates the schema, seeds an empty database and registers the
 // database functions and procedures on this connection. Commits. Throws
-// db::Error with the database's text. On PostgreSQL (hisdb_backend
-// "postgresql") the functions and procedures are created in the database.
+// db::Error with the database's text. On PostgreSQL (hisdb_dbms
+// "postgresql", through libpq or ODBC) the functions and procedures are
+// created in the database.
 void install(hisdb* db);
 
 // Registers the database functions and stored procedures on a connection to

@@ -30,9 +30,35 @@ targets=(
   fuzz_btpay_reply
   fuzz_ahlean_reply
   fuzz_ahunion_reply
+  # The refund gateway's token reply.
+  fuzz_token_reply
+  # What an ODBC driver answers the database port.
+  fuzz_odbc_reply
+  # The insurer client libraries' answers.
+  fuzz_sic_replies
+  fuzz_mps_reply
+  fuzz_ick_answer
+  fuzz_vendor_area
+  # The SOAP services, the RB channel, the wristband vendors, the e-card.
+  fuzz_soap_reply
+  fuzz_rb_reply
+  fuzz_wristband_reply
+  fuzz_ecard_reply
   # The insurance file exchange: reply.txt and the folder settings.
   fuzz_exchange_reply
   fuzz_share_location
+  # the prepaid platforms' statements and the host's INI files
+  fuzz_preamt_reply
+  fuzz_mst_outputs
+  fuzz_statement_line
+  fuzz_statement_file
+  fuzz_ini_file
+  # The payment-vendor files an administrator imports.
+  fuzz_vendor_file
+  # The insurers' HTTP services' XML answers.
+  fuzz_vm_answer
+  # The VM platform's replies.
+  fuzz_vm_reply
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

@@ -16,6 +16,11 @@ packages=(
   # The fuzz targets (scripts/fuzz.sh): clang with its libFuzzer and
   # sanitizer runtimes.
   clang libclang-rt-14-dev
+  # hisdb over ODBC (src/db/odbc): the driver manager, and the PostgreSQL
+  # and SQLite drivers the odbc test suite connects through.
+  unixodbc-dev odbc-postgresql libsqliteodbc
+  # MD5 and DES of the signed channels (src/common/md5_digest, des_cipher).
+  nettle-dev
   # Exchange folders on a network share (libsmbclient), and the private
   # Samba server their tests run against (scripts/smb-server.sh).
   libsmbclient-dev samba

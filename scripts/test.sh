@@ -7,15 +7,42 @@ preset="${PRESET:-default}"
 scripts/install-deps.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset"
-# A private Samba server for the exchange folders on a network share, unless
-# the caller (.ci/run) runs one already; without one those tests report
-# themselves skipped.
+
+# Private servers for the suites that need one, started here as .ci/run
+# starts them unless the caller brought its own; the ones started here are
+# stopped when the script ends. Without a server its tests report themselves
+# skipped, and the script says why.
+started=()
+trap 'for s in "${started[@]}"; do scripts/$s-server.sh stop; done' EXIT
+# PostgreSQL, for the pg suite.
+if [ -z "${PAXTIDE_PG_URL:-}" ]; then
+  if pg_server=$(scripts/pg-server.sh start); then
+    eval "$pg_server"
+    started+=(pg)
+  else
+    echo "test: no PostgreSQL server could be started; the pg suite (label pg) is skipped" >&2
+  fi
+fi
+# Samba, for the exchange folders on a network share.
 if [ -z "${PAXTIDE_SMB_DIR:-}" ]; then
   if smb=$(scripts/smb-server.sh start); then
     eval "$smb"
-    trap 'scripts/smb-server.sh stop' EXIT
+    started+=(smb)
   else
     echo "test: no Samba server could be started; the network-share tests will be skipped" >&2
   fi
 fi
-ctest --preset "$preset" -j2
+
+if ! ctest --preset "$preset" -j2; then
+  # LeakSanitizer's stop-the-world tracer now and then crashes on its own at
+  # a process's exit, after the test's body has passed ("Tracer caught
+  # signal 11"). When that is among the failures, the failed tests run once
+  # more; a real failure fails again.
+  log="build/$preset/Testing/Temporary/LastTest.log"
+  if grep -q "Tracer caught signal" "$log" 2>/dev/null; then
+    echo "test: LeakSanitizer's tracer crashed; running the failed tests once more" >&2
+    ctest --preset "$preset" --rerun-failed
+  else
+    exit 1
+  fi
+fi

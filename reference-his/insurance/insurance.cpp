@@ -5,6 +5,7 @@
 
 #include "db/query.h"
 #include "insurance_functions.h"
+#include "postgres/postgres_his.h"
 #include "reference_his.h"
 
 namespace refhis {
@@ -12,6 +13,9 @@ namespace refhis {
 namespace insurance_sql {
 extern const char* const kSchema;
 extern const char* const kSeed;
+extern const char* const kPgSchema;
+extern const char* const kPgFunctions;
+extern const char* const kPgSeed;
 }  // namespace insurance_sql
 
 namespace {
@@ -60,10 +64,20 @@ bool seeded(hisdb* db) {
 }  // namespace
 
 void register_insurance_routines(hisdb* db) {
+    // On PostgreSQL they live in the database itself.
+    if (postgres_ref::is_postgres(db)) return;
     insurance_ref::register_insurance_functions(db);
 }
 
 void install_insurance(hisdb* db) {
+    if (postgres_ref::is_postgres(db)) {
+        postgres_ref::run_script(db, insurance_sql::kPgSchema);
+        add_missing_columns(db);
+        postgres_ref::run_script(db, insurance_sql::kPgFunctions);
+        if (!seeded(db)) postgres_ref::run_script(db, insurance_sql::kPgSeed);
+        db::exec(db, "COMMIT");
+        return;
+    }
     run_script(db, insurance_sql::kSchema);
     add_missing_columns(db);
     if (!seeded(db)) run_script(db, insurance_sql::kSeed);

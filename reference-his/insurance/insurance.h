@@ -11,7 +11,8 @@ namespace refhis {
 // Creates or updates the insurance tables, adds the columns the insurance
 // lookups read to the payment side's patient, account and employee tables,
 // seeds a database that has no settlement dictionary yet and registers the
-// insurance database functions. Commits. Throws db::Error.
+// insurance database functions. Commits. Throws db::Error. On PostgreSQL
+// the functions are created in the database.
 void install_insurance(hisdb* db);
 
 // Registers the insurance database functions on a connection to an existing

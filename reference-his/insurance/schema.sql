@@ -165,30 +165,73 @@ CREATE TABLE IF NOT EXISTS BM_YBQQMB (
   QQMB00 VARCHAR(4000)            -- template
 );
 
--- The settlement information forms: the prescriptions of a patient waiting
--- for a multi-site settlement (one row per registration and its
--- prescriptions, with the split once settled), and where to collect the
--- drugs of a settled prescription.
+-- Insurer client libraries: the base data cached after a card swipe, the
+-- pending settlements of the desk, and the outpatient and inpatient
+-- settlements the adapters check and reverse.
+-- Cached readings: the insured person's base data (HCXX00, XML or JSON) and
+-- the electronic voucher's token of an order.
+CREATE TABLE IF NOT EXISTS BM_JKFHZ0 (
+  ID0000 NUMERIC PRIMARY KEY,     -- row id (SQ_BM_JKFHZ0_ID0000)
+  CJBM00 VARCHAR(20),             -- interface number of the reading
+  CJMC00 VARCHAR(60),             -- platform name
+  DDLSH0 VARCHAR(50),             -- order serial
+  HCXX00 VARCHAR(2000),           -- cached text
+  ECTOKEN VARCHAR(500)            -- electronic voucher token
+);
+CREATE INDEX IF NOT EXISTS IX_BM_JKFHZ0 ON BM_JKFHZ0 (DDLSH0);
+
+-- Settlements waiting at the desk, one per system trace number, with the
+-- split the settlement gives them.
 CREATE TABLE IF NOT EXISTS SST_JSDP_JBXX (
-  XTGZH0 VARCHAR(60) PRIMARY KEY, -- system trace number
+  XTGZH0 VARCHAR(40) PRIMARY KEY, -- system trace number
   BRID00 NUMERIC NOT NULL,        -- patient
+  ZYID00 NUMERIC DEFAULT 0,       -- admission (inpatients)
   CARDNO VARCHAR(40),             -- card number
-  GHKSMC VARCHAR(100),            -- registering department
-  YSXM00 VARCHAR(60),             -- doctor
+  FBBH00 INTEGER DEFAULT 0,       -- fee category
+  HJJE00 NUMERIC DEFAULT 0,       -- total amount
+  AKC190 VARCHAR(40),             -- visit number at the insurer
+  GHKSMC VARCHAR(60),             -- registration department
+  YSXM00 VARCHAR(40),             -- doctor
   BQMC00 VARCHAR(100),            -- disease
-  CFXMS0 NUMERIC,                 -- number of prescriptions
-  HJJE00 NUMERIC,                 -- amount
-  MZLSH0 VARCHAR(60),             -- insurer's registration number
-  DJLSH0 VARCHAR(60),             -- insurer's document number
-  YBBZ00 VARCHAR(2),              -- insurance flag
-  BCBXF0 NUMERIC,                 -- insurance total
-  BCFYZE NUMERIC,                 -- fee total
-  JJZFE0 NUMERIC,                 -- fund share
-  ZHZFE0 NUMERIC,                 -- account share
-  GRZFE0 NUMERIC,                 -- cash share
-  GWYBZ0 NUMERIC                  -- civil-servant subsidy
+  CFXMS0 INTEGER DEFAULT 0,       -- number of prescriptions
+  MZLSH0 VARCHAR(40),             -- insurer's outpatient serial
+  DJLSH0 VARCHAR(40),             -- insurer's document serial
+  YBBZ00 CHAR(1),                 -- '1' settled by the insurer, '0' self-paid
+  ZHZFE0 NUMERIC DEFAULT 0,       -- paid from the insurance account
+  JJZFE0 NUMERIC DEFAULT 0,       -- paid by the fund
+  GRZFE0 NUMERIC DEFAULT 0,       -- paid by the patient
+  BCBXF0 NUMERIC DEFAULT 0,       -- insured amount
+  BCFYZE NUMERIC DEFAULT 0,       -- total of this settlement
+  GWYBZ0 NUMERIC DEFAULT 0        -- civil-servant allowance
 );
 CREATE INDEX IF NOT EXISTS IX_SST_JSDP_JBXX ON SST_JSDP_JBXX (BRID00);
+
+-- Outpatient settlements; YBSM04..YBSM11 are the insurer's notes (trace
+-- number, document serial, monitor id of a mobile settlement).
+CREATE TABLE IF NOT EXISTS SF_JZB000 (
+  JZDH00 NUMERIC PRIMARY KEY,     -- settlement number
+  BRID00 NUMERIC NOT NULL,        -- patient
+  JZY000 NUMERIC,                 -- cashier
+  JZRQ00 VARCHAR(19),             -- time of the settlement
+  YBSM04 VARCHAR(60),
+  YBSM05 VARCHAR(60),
+  YBSM06 VARCHAR(60),
+  YBSM11 VARCHAR(60)
+);
+
+-- Inpatient settlements of a stay, by the order that settled them.
+CREATE TABLE IF NOT EXISTS ZY_JZB000 (
+  JZDH00 NUMERIC PRIMARY KEY,     -- settlement number
+  ZYID00 NUMERIC NOT NULL,        -- admission
+  DDLSH0 VARCHAR(50),             -- order serial of the insurer settlement
+  JZRQ00 VARCHAR(19)
+);
+CREATE INDEX IF NOT EXISTS IX_ZY_JZB000 ON ZY_JZB000 (DDLSH0, ZYID00);
+-- Row ids of the cached readings.
+INSERT OR IGNORE INTO hisdb_sequences (name, value) VALUES ('SQ_BM_JKFHZ0_ID0000', 0);
+
+-- Where to collect the drugs of a settled prescription (the drug-collection
+-- notice of the settlement information forms).
 CREATE TABLE IF NOT EXISTS SST_YF_CFDL00 (
   XTGZH0 VARCHAR(60) NOT NULL,    -- system trace number of the settlement
   BRID00 NUMERIC NOT NULL,        -- patient

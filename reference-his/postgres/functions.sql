@@ -191,3 +191,65 @@ RETURNS text LANGUAGE sql IMMUTABLE AS $$
               THEN refhis_gbk_rpad(coalesce(refhis_trim(ZDBH00_), ''), 20) ||
                    refhis_gbk_rpad(coalesce(refhis_trim(CZY000_), ''), 20) || '00' END
 $$;
+
+-- ---- the RB channel's documents and the mobile-insurance messages ------------
+
+-- A value as XML text: the field rows' element snippets are sent as a
+-- document by the RB channel.
+CREATE OR REPLACE FUNCTION refhis_xml_text(value text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT replace(replace(replace(value, '&', '&amp;'), '<', '&lt;'), '>', '&gt;')
+$$;
+
+-- A JSON member "name":"value" as the compact messages write it.
+CREATE OR REPLACE FUNCTION refhis_json_member(name text, value text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT to_json(name)::text || ':' || to_json(coalesce(value, ''))::text
+$$;
+
+-- SF_ZY_GETYDJS_MSGSTR(JKBM00, CJBM00, BRID00, ZYID00, ZYH000, MSGSTR,
+-- BYCS00): the settlement message of admission ZYID00 of patient BRID00, a
+-- compact JSON text: transType, then param with the patient, the admission,
+-- the insurance card (or the card's face number), the admission's charges
+-- and the caller's text MSGSTR. NULL for an admission that does not exist.
+CREATE OR REPLACE FUNCTION SF_ZY_GETYDJS_MSGSTR(JKBM00_ text, CJBM00_ text, BRID00_ text,
+                                                ZYID00_ text, ZYH000_ text, MSGSTR_ text,
+                                                BYCS00_ text) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT '{' || refhis_json_member('transType', 'hop.mmpay.msg.push') || ',"param":{' ||
+         refhis_json_member('hisCustId', refhis_number_text(refhis_number(BRID00_))) || ',' ||
+         refhis_json_member('admissionId', refhis_number_text(refhis_number(ZYID00_))) || ',' ||
+         refhis_json_member('inpatientNo', coalesce(refhis_trim(z.ZYH000), '')) || ',' ||
+         refhis_json_member('userName', coalesce(refhis_trim(b.BRXM00), '')) || ',' ||
+         refhis_json_member('idNo', coalesce(refhis_trim(b.BRZJBH), '')) || ',' ||
+         refhis_json_member('cardNo',
+                            CASE WHEN coalesce(trim(b.YBKH00), '') NOT IN ('', '0')
+                                 THEN trim(b.YBKH00)
+                                 ELSE coalesce(refhis_trim(c.KMH000), '') END) || ',' ||
+         refhis_json_member('fee', refhis_number_text(
+           (SELECT coalesce(sum(y.ZJE000), 0) FROM YJ_YW0000 y
+             WHERE y.ZYGHID = z.ZYID00 AND y.BRID00 = z.BRID00 AND y.MZZYBZ = '1'))) || ',' ||
+         refhis_json_member('msg', coalesce(refhis_trim(MSGSTR_), '')) || '}}'
+    FROM ZY_BRXXB0 z
+    JOIN BM_BRXXB0 b ON b.BRID00 = z.BRID00
+    LEFT JOIN IC_YHXX00 c ON c.BRID00 = z.BRID00 AND c.ZT0000 = '1'
+   WHERE z.ZYID00 = refhis_number(ZYID00_) AND z.BRID00 = refhis_number(BRID00_)
+   LIMIT 1
+$$;
+
+-- SF_SST_GETICKH00_YKT(card): the hospital card number (ICKH00) of an
+-- insurance e-card: the active card whose face or internal number it is,
+-- else the active card of the patient whose identity or insurance card
+-- number it is. NULL when there is none.
+CREATE OR REPLACE FUNCTION SF_SST_GETICKH00_YKT(CARDNO_ text) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT refhis_trim(c.ICKH00) FROM IC_YHXX00 c
+   WHERE coalesce(refhis_trim(CARDNO_), '') <> '' AND c.ZT0000 = '1'
+     AND (trim(c.KMH000) = refhis_trim(CARDNO_) OR trim(c.ICKNBH) = refhis_trim(CARDNO_)
+          OR c.BRID00 IN (SELECT BRID00 FROM BM_BRXXB0
+                           WHERE trim(BRZJBH) = refhis_trim(CARDNO_)
+                              OR trim(YBKH00) = refhis_trim(CARDNO_)))
+   ORDER BY CASE WHEN trim(c.KMH000) = refhis_trim(CARDNO_)
+                   OR trim(c.ICKNBH) = refhis_trim(CARDNO_) THEN 0 ELSE 1 END, c.BRID00
+   LIMIT 1
+$$;

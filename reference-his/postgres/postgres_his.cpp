@@ -87,7 +87,8 @@ bool has_rows(hisdb* db, const char* sql) {
 }  // namespace
 
 bool is_postgres(hisdb* db) {
-    return std::strcmp(hisdb_backend(db), "postgresql") == 0;
+    // The server, whether reached through libpq or an ODBC driver.
+    return std::strcmp(hisdb_dbms(db), "postgresql") == 0;
 }
 
 void run_script(hisdb* db, std::string_view script) {

@@ -626,7 +626,7 @@ BEGIN
                  THEN v_jklxbh ELSE 0 END;
   INSERT INTO BM_ZFRZMX (DDLSH0, CSLXMC, ZDBM00, ZDSM00, VALUE0, FSLX00, MXID00, XML000)
   SELECT v_ddlsh0, f.grp, f.key, f.description, f.value, f.direction, f.n,
-         '<' || f.key || '>' || f.value || '</' || f.key || '>'
+         '<' || f.key || '>' || refhis_xml_text(f.value) || '</' || f.key || '>'
     FROM (
       SELECT refhis_trim(m.CSLXMC) AS grp, refhis_trim(m.ZDBM00) AS key,
              coalesce(refhis_trim(m.ZDSM00), '') AS description,
@@ -721,10 +721,61 @@ LANGUAGE sql IMMUTABLE AS $$
          refhis_number_text(refhis_number(patient)) || ')'
 $$;
 
+-- The vendor's message of a wristband order: a payment-log header of the
+-- order (channel = the vendor code) and its field rows from the vendor's
+-- templates (the interface type's, else those of every type), which the
+-- vendor call fills and answers into.
+CREATE OR REPLACE FUNCTION refhis_wristband_message(
+  p_serial text, p_vendor text, p_jklxbh numeric, p_zyid00 numeric, p_brid00 numeric,
+  p_zyh000 text, p_czy000 numeric, p_czyxm0 text) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_jklxmc text := coalesce((SELECT refhis_trim(JKLXMC) FROM BM_ZFJKLX WHERE JKLXBH = p_jklxbh),
+                            '');
+  v_brxm00 text := coalesce((SELECT refhis_trim(BRXM00) FROM BM_BRXXB0 b
+                              WHERE b.BRID00 = p_brid00), '');
+  v_yyid00 text := coalesce(refhis_trim(SF_SF_GETYYID00()), '');
+  v_type numeric;
+BEGIN
+  INSERT INTO BM_ZFRZ00 (DDLSH0, BRID00, MZZYBZ, JKLXBH, JFBZ00, DJH000, ZFFS00, ZFFSMC, ZFMXBH,
+                         ZFQDBM, JFJE00, ZYGHID, ZYHGHH, CZY000, CZYXM0, JZDH00, YJDH00, FKTM00,
+                         TKDDH0, BZ0000, JYLXMC, ZXZTBZ, CZRQ00)
+  VALUES (p_serial, p_brid00, '1', p_jklxbh, '0', 0, 0, '', '', p_vendor, 0, p_zyid00, p_zyh000,
+          p_czy000, p_czyxm0, 0, 0, '', '', '', '', '0', refhis_now_text());
+  v_type := CASE WHEN EXISTS (SELECT 1 FROM BM_ZFQDMB WHERE ZFQDBM = p_vendor AND JFBZ00 = '0'
+                                 AND JKLXBH = p_jklxbh) THEN p_jklxbh ELSE 0 END;
+  INSERT INTO BM_ZFRZMX (DDLSH0, CSLXMC, ZDBM00, ZDSM00, VALUE0, FSLX00, MXID00, XML000)
+  SELECT p_serial, f.grp, f.key, f.description, f.value, f.direction, f.n,
+         '<' || f.key || '>' || refhis_xml_text(f.value) || '</' || f.key || '>'
+    FROM (
+      SELECT refhis_trim(m.CSLXMC) AS grp, refhis_trim(m.ZDBM00) AS key,
+             coalesce(refhis_trim(m.ZDSM00), '') AS description,
+             coalesce(nullif(refhis_trim(m.FSLX00), ''), '0') AS direction,
+             row_number() OVER (PARTITION BY refhis_trim(m.CSLXMC) ORDER BY m.MXID00) AS n,
+             CASE WHEN left(s.source, 1) = '=' THEN substr(s.source, 2)
+                  ELSE CASE s.source
+                         WHEN 'DDH000' THEN p_serial
+                         WHEN 'DDLSH0' THEN p_serial
+                         WHEN 'BRID00' THEN refhis_number_text(p_brid00)
+                         WHEN 'BRXM00' THEN v_brxm00
+                         WHEN 'ZYGHID' THEN refhis_number_text(p_zyid00)
+                         WHEN 'ZYHGHH' THEN p_zyh000
+                         WHEN 'CZY000' THEN refhis_number_text(p_czy000)
+                         WHEN 'CZYXM0' THEN p_czyxm0
+                         WHEN 'JKLXMC' THEN v_jklxmc
+                         WHEN 'YYID00' THEN v_yyid00
+                         WHEN 'MZZYBZ' THEN '1'
+                         ELSE '' END END AS value
+        FROM BM_ZFQDMB m
+       CROSS JOIN LATERAL (SELECT coalesce(refhis_trim(m.SJLY00), '') AS source) s
+       WHERE m.ZFQDBM = p_vendor AND m.JFBZ00 = '0' AND m.JKLXBH = v_type) f;
+END $$;
+
 -- SP_ZY_WDFCTK_JKRZ00: registers a wristband bedside-card order of vendor
 -- PCJBM00 for an admission still in hospital, in ZY_WDFCTK with a new serial
--- ('WD', date, sequence SQ_ZY_WDFCTK_DDLSH0). PZXZT00 1 registered, 0 refused
--- (unknown admission, discharged, no vendor).
+-- ('WD', date, sequence SQ_ZY_WDFCTK_DDLSH0), with the vendor's message
+-- (refhis_wristband_message). PZXZT00 1 registered, 0 refused (unknown
+-- admission, discharged, no vendor).
 DROP FUNCTION IF EXISTS SP_ZY_WDFCTK_JKRZ00;
 CREATE FUNCTION SP_ZY_WDFCTK_JKRZ00(
   PJKLXBH text DEFAULT NULL, PBRID00 text DEFAULT NULL, PZYGHID text DEFAULT NULL,
@@ -759,13 +810,17 @@ BEGIN
           coalesce(refhis_trim(PJKQQCS), ''), coalesce(refhis_trim(PKCCS00), ''),
           refhis_number(PCZY000), coalesce(refhis_trim(PCZYXM0), ''), refhis_number(PCZYKS0),
           '0', refhis_now_text());
+  PERFORM refhis_wristband_message(PDDLSH0, upper(refhis_trim(PCJBM00)), refhis_number(PJKLXBH),
+                                   a.ZYID00_, a.BRID00_, a.ZYH000_, refhis_number(PCZY000),
+                                   coalesce(refhis_trim(PCZYXM0), ''));
   PZXZT00 := 1;
   PERRMSG := '';
 END $$;
 
 -- SP_ZY_WDFCTK_JKQR00: confirms wristband order PDDLSH0 of the admission
--- (ZXZTBZ '1'). The vendor may report the same payment twice, so confirming
--- a confirmed order is answered 1 again. PZXZT00 0 for an unknown order or
+-- (ZXZTBZ '1', on the order and its payment-log header). The vendor may
+-- report the same payment twice, so confirming a confirmed order is answered
+-- 1 again. PZXZT00 0 for an unknown order or
 -- one of another admission.
 DROP FUNCTION IF EXISTS SP_ZY_WDFCTK_JKQR00;
 CREATE FUNCTION SP_ZY_WDFCTK_JKQR00(
@@ -793,6 +848,7 @@ BEGIN
     RETURN;
   END IF;
   UPDATE ZY_WDFCTK SET ZXZTBZ = '1' WHERE DDLSH0 = v_serial;
+  UPDATE BM_ZFRZ00 SET ZXZTBZ = '1' WHERE DDLSH0 = v_serial;
   PZXZT00 := 1;
   PERRMSG := '';
 END $$;
@@ -969,4 +1025,156 @@ CREATE FUNCTION SP_JKT_YJJYCCZ(
 LANGUAGE sql AS $$
   SELECT * FROM refhis_platform_booking('JK', 'YC', PBRID00, PCARDNO, PCZY000, PCZYXM0, PMZZYBZ,
                                         PINCS00)
+$$;
+
+-- SP_SF_TESSEL_DZ / SP_SF_JKT_DZ: match a reconciliation run's statement
+-- lines (SF_SSTMX0 of PDZLSH0) against the prepaid accounts' journal
+-- BM_YJJLS0 of the platform (channel 'TS', method 28, one side PMZZYBZ; or
+-- 'JK', method 26, both sides). Kind '02' lists top-ups ('CZ'), kind '01'
+-- withdrawals ('TK'). Two passes, each giving a journal row to the first
+-- line (lowest ID0000) asking for it: by the platform's serial (PTLSH0 =
+-- WBDDH0, any day), then by the hospital's (DDLSH0 = JYLSH0). Lines get
+-- DZZT00 '1' agrees to the fen, '2' amounts differ, '3' no journal row; each
+-- difference becomes an SF_SSTDZ0 row of the run (CLJGDM '1' platform only,
+-- '2' hospital only: a journal row of the day no line matched, '3' amounts
+-- differ). PZXZT00 1 reconciled (PERRMSG the counts), 0 refused.
+DROP FUNCTION IF EXISTS refhis_statement_match;
+CREATE FUNCTION refhis_statement_match(
+  channel text, platform_method numeric, by_side boolean, PDZLSH0 text, PDZLX00 text,
+  PDZRQ00 text, PZFFS00 text, PMZZYBZ text, OUT PZXZT00 numeric, OUT PERRMSG text)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_serial text := coalesce(refhis_trim(PDZLSH0), '');
+  v_kind text := coalesce(refhis_trim(PDZLX00), '');
+  v_date text := coalesce(refhis_trim(PDZRQ00), '');
+  v_side text := coalesce(refhis_trim(PMZZYBZ), '');
+  v_method numeric := refhis_number(PZFFS00);
+  v_journal text;
+  v_day text;
+  v_account text;
+  v_lines bigint;
+  v_agree bigint;
+  v_differ bigint;
+  v_platform_only bigint;
+  v_hospital_only bigint;
+BEGIN
+  PZXZT00 := 0;
+  IF NOT EXISTS (SELECT 1 FROM SF_SSTDZ0 WHERE DZLSH0 = v_serial AND CLJGDM = '0') THEN
+    PERRMSG := '对账流水号[' || v_serial || ']不存在';
+    RETURN;
+  END IF;
+  IF EXISTS (SELECT 1 FROM SF_SSTDZ0 WHERE DZLSH0 = v_serial AND CLJGDM <> '0')
+     OR EXISTS (SELECT 1 FROM SF_SSTMX0 WHERE DZLSH0 = v_serial AND DZZT00 IS NOT NULL) THEN
+    PERRMSG := '对账流水号[' || v_serial || ']已对账';
+    RETURN;
+  END IF;
+  v_journal := CASE v_kind WHEN '02' THEN 'CZ' WHEN '01' THEN 'TK' END;
+  IF v_journal IS NULL THEN
+    PERRMSG := '对账类型[' || v_kind || ']无效';
+    RETURN;
+  END IF;
+  IF v_method <> platform_method THEN
+    PERRMSG := '支付方式[' || refhis_number_text(v_method) || ']与对账平台不符';
+    RETURN;
+  END IF;
+  IF v_date ~ '^[0-9]{8}$' THEN
+    v_day := substr(v_date, 1, 4) || '-' || substr(v_date, 5, 2) || '-' || substr(v_date, 7, 2);
+  ELSIF v_date ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$' THEN
+    v_day := v_date;
+  ELSE
+    PERRMSG := '对账日期[' || v_date || ']无效';
+    RETURN;
+  END IF;
+  IF by_side THEN
+    IF v_side NOT IN ('0', '1') THEN
+      PERRMSG := '门诊住院标志[' || v_side || ']无效';
+      RETURN;
+    END IF;
+    v_account := CASE v_side WHEN '0' THEN '01' ELSE '02' END;
+  END IF;
+
+  -- The platform's serial first.
+  UPDATE SF_SSTMX0 m SET YYLSH0 = c.JYLSH0, YYJE00 = c.JYJE00
+    FROM (SELECT DISTINCT ON (j.JYLSH0) l.ID0000, j.JYLSH0, j.JYJE00
+            FROM SF_SSTMX0 l
+            JOIN BM_YJJLS0 j ON j.WBDDH0 = refhis_trim(l.PTLSH0)
+           WHERE l.DZLSH0 = v_serial AND coalesce(refhis_trim(l.PTLSH0), '') <> ''
+             AND j.JYLX00 = v_journal AND j.QDLX00 = channel
+             AND (v_account IS NULL OR j.ZHLX00 = v_account)
+           ORDER BY j.JYLSH0, l.ID0000) c
+   WHERE m.ID0000 = c.ID0000;
+  -- Then the hospital's, for the lines still unmatched.
+  UPDATE SF_SSTMX0 m SET YYLSH0 = c.JYLSH0, YYJE00 = c.JYJE00
+    FROM (SELECT DISTINCT ON (j.JYLSH0) l.ID0000, j.JYLSH0, j.JYJE00
+            FROM SF_SSTMX0 l
+            JOIN BM_YJJLS0 j ON j.JYLSH0 = refhis_trim(l.DDLSH0)
+           WHERE l.DZLSH0 = v_serial AND l.YYLSH0 IS NULL
+             AND coalesce(refhis_trim(l.DDLSH0), '') <> ''
+             AND j.JYLX00 = v_journal AND j.QDLX00 = channel
+             AND (v_account IS NULL OR j.ZHLX00 = v_account)
+             AND NOT EXISTS (SELECT 1 FROM SF_SSTMX0 x
+                              WHERE x.DZLSH0 = v_serial AND x.YYLSH0 = j.JYLSH0)
+           ORDER BY j.JYLSH0, l.ID0000) c
+   WHERE m.ID0000 = c.ID0000;
+  UPDATE SF_SSTMX0
+     SET DZZT00 = CASE WHEN YYLSH0 IS NULL THEN '3'
+                       WHEN round(abs(JYJE00) * 100) = round(abs(YYJE00) * 100) THEN '1'
+                       ELSE '2' END
+   WHERE DZLSH0 = v_serial;
+
+  INSERT INTO SF_SSTDZ0 (DZLSH0, DZRQ00, DZLX00, DZLXMC, DZLB00, DZLBMC, JYLSH0, CARDNO, CZJE00,
+                         JYLX00, ZDBH00, CLJGDM, DZJYZS, DZMC00, MZZYBZ, CLJGMC, PTJE00, YYJE00,
+                         YYLSH0)
+  SELECT h.DZLSH0, h.DZRQ00, h.DZLX00, h.DZLXMC, h.DZLB00, h.DZLBMC,
+         CASE WHEN coalesce(refhis_trim(m.PTLSH0), '') = '' THEN refhis_trim(m.DDLSH0)
+              ELSE refhis_trim(m.PTLSH0) END,
+         m.CARDNO, round(m.JYJE00 - coalesce(m.YYJE00, 0), 2), h.JYLX00,
+         CASE WHEN coalesce(m.ZDH000, '') = '' THEN '无' ELSE m.ZDH000 END,
+         CASE m.DZZT00 WHEN '2' THEN '3' ELSE '1' END, h.DZJYZS, h.DZMC00, h.MZZYBZ,
+         CASE m.DZZT00 WHEN '2' THEN '金额不符' ELSE '平台有医院无' END,
+         m.JYJE00, m.YYJE00, m.YYLSH0
+    FROM SF_SSTMX0 m
+    JOIN SF_SSTDZ0 h ON h.DZLSH0 = m.DZLSH0 AND h.CLJGDM = '0'
+   WHERE m.DZLSH0 = v_serial AND m.DZZT00 IN ('2', '3');
+  INSERT INTO SF_SSTDZ0 (DZLSH0, DZRQ00, DZLX00, DZLXMC, DZLB00, DZLBMC, JYLSH0, CARDNO, CZJE00,
+                         JYLX00, ZDBH00, CLJGDM, DZJYZS, DZMC00, MZZYBZ, CLJGMC, PTJE00, YYJE00,
+                         YYLSH0)
+  SELECT h.DZLSH0, h.DZRQ00, h.DZLX00, h.DZLXMC, h.DZLB00, h.DZLBMC, j.WBDDH0,
+         j.KH0000, round(-j.JYJE00, 2), h.JYLX00, '无', '2', h.DZJYZS, h.DZMC00, h.MZZYBZ,
+         '医院有平台无', NULL, j.JYJE00, j.JYLSH0
+    FROM BM_YJJLS0 j
+    JOIN SF_SSTDZ0 h ON h.DZLSH0 = v_serial AND h.CLJGDM = '0'
+   WHERE j.JYLX00 = v_journal AND j.QDLX00 = channel
+     AND (v_account IS NULL OR j.ZHLX00 = v_account)
+     AND substr(j.JYSJ00, 1, 10) = v_day
+     AND NOT EXISTS (SELECT 1 FROM SF_SSTMX0 m WHERE m.DZLSH0 = v_serial AND m.YYLSH0 = j.JYLSH0);
+
+  SELECT count(*), count(*) FILTER (WHERE DZZT00 = '1'), count(*) FILTER (WHERE DZZT00 = '2'),
+         count(*) FILTER (WHERE DZZT00 = '3')
+    INTO v_lines, v_agree, v_differ, v_platform_only
+    FROM SF_SSTMX0 WHERE DZLSH0 = v_serial;
+  SELECT count(*) INTO v_hospital_only FROM SF_SSTDZ0 WHERE DZLSH0 = v_serial AND CLJGDM = '2';
+  PZXZT00 := 1;
+  PERRMSG := '对账完成:平台明细' || v_lines || '笔,相符' || v_agree || '笔,金额不符' || v_differ ||
+             '笔,平台有医院无' || v_platform_only || '笔,医院有平台无' || v_hospital_only || '笔';
+END $$;
+
+DROP FUNCTION IF EXISTS SP_SF_TESSEL_DZ;
+CREATE FUNCTION SP_SF_TESSEL_DZ(
+  PDZLSH0 text DEFAULT NULL, PDZLX00 text DEFAULT NULL, PDZRQ00 text DEFAULT NULL,
+  PZFFS00 text DEFAULT NULL, PMZZYBZ text DEFAULT NULL,
+  OUT PZXZT00 numeric, OUT PERRMSG text)
+LANGUAGE sql AS $$
+  SELECT * FROM refhis_statement_match('TS', 28, true, PDZLSH0, PDZLX00, PDZRQ00, PZFFS00,
+                                       PMZZYBZ)
+$$;
+
+DROP FUNCTION IF EXISTS SP_SF_JKT_DZ;
+CREATE FUNCTION SP_SF_JKT_DZ(
+  PDZLSH0 text DEFAULT NULL, PDZLX00 text DEFAULT NULL, PDZRQ00 text DEFAULT NULL,
+  PZFFS00 text DEFAULT NULL, PMZZYBZ text DEFAULT NULL,
+  OUT PZXZT00 numeric, OUT PERRMSG text)
+LANGUAGE sql AS $$
+  SELECT * FROM refhis_statement_match('JK', 26, false, PDZLSH0, PDZLX00, PDZRQ00, PZFFS00,
+                                       PMZZYBZ)
 $$;

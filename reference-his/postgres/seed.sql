@@ -115,3 +115,42 @@ SELECT setval('SQ_BM_ZFRZ00_DDLSH0', 100000);
 SELECT setval('SQ_SF_BRJFB0_DJH000', 500000);
 SELECT setval('SQ_ZY_BRJFB0_DJH000', 700000);
 
+
+-- The mobile-insurance messages: the dictionary of their platform, two
+-- departments, patient 100001's visit 5001 (an insured patient) and patient
+-- 100002's visit 5002 (no insurance card), with their prescriptions,
+-- examinations and the visit's pickup at the pharmacy machine.
+INSERT INTO BM_TYZD00 (ZDMC00, BH0000, MC0000, XSXH00, BZ0000) VALUES
+  ('移动医保结算参数', 'serveraddr', 'http://127.0.0.1:18080/mobile', 4, '平台服务地址'),
+  ('移动医保结算参数', 'appid_MZ', 'YDMZ0001', 5, '门诊应用标识'),
+  ('移动医保结算参数', 'appsecret_MZ', 'demo-mz-secret-change-me', 6, '门诊应用密钥'),
+  ('移动医保结算参数', 'appid_ZY', 'YDZY0001', 7, '住院应用标识'),
+  ('移动医保结算参数', 'appsecret_ZY', 'demo-zy-secret-change-me', 8, '住院应用密钥'),
+  ('移动医保结算参数', 'Msg_Open', 'N', 9, '结果提示开关'),
+  ('移动医保结算参数', 'QYXSTSKQ', 'N', 10, '取药状态推送开关');
+
+INSERT INTO BM_BMBM00 (BMBH00, BMMC00) VALUES (31, '内科门诊'), (32, '儿科门诊');
+
+INSERT INTO SF_BRXXB0 (GHID00, BRID00, GHH000, GHY000, GHYXM0, JZYS00, JZYSXM, GHRQ00, GHSJ00,
+                       GHKS00) VALUES
+  (5001, 100001, 'MZ20240305001', 1001, '收费员张三', 2001, '王医生', '20240305', '09:12:30', 31),
+  (5002, 100002, 'MZ20240305002', 1001, '收费员张三', 2002, '李医生', '20240305', '10:05:00', 32);
+
+INSERT INTO YF_MZCF00 (CFLSH0, BRID00, GHID00, CFZJE0) VALUES
+  ('CF5001A', 100001, 5001, 36.5),
+  ('CF5001B', 100001, 5001, 12),
+  ('CF5002A', 100002, 5002, 20);
+
+INSERT INTO YJ_YW0000 (YJDH00, BRID00, ZYGHID, MZZYBZ, ZJE000) VALUES
+  (800001, 100001, 5001, '0', 80),
+  (800002, 100001, 6002, '1', 300);
+
+INSERT INTO SST_CFLSH0_LOG (XTGZH0, BRID00, GHID00, CZRQ00) VALUES
+  ('ZZ202403050001', 100001, 5001, '2024-03-05 09:40:00'),
+  ('ZZ202403050007', 100001, 5001, '2024-03-05 09:55:00');
+-- Sample payment vendors for the vendor configuration: AHLEAN serves WeChat
+-- and Alipay scans, AHUNION the bank terminal.
+INSERT INTO BM_CJZFMX (CJBM00, CJMC00, SETXML, ZFFSBH, ZFMXBH, ZFMXMC, YXBZ00) VALUES
+  ('AHLEAN', '安联扫码支付', '<setlist><MZYLTK name="门诊原路退启用">1</MZYLTK><MZQRJE name="门诊二次输入金额">0</MZQRJE><MZTMSR name="门诊输入条形码">1</MZTMSR><ZYYLTK name="住院原路退启用">1</ZYYLTK><ZYQRJE name="住院二次输入金额">0</ZYQRJE><ZYTMSR name="住院输入条形码">1</ZYTMSR></setlist>', 24, 'K', '微信', '1'),
+  ('AHLEAN', '安联扫码支付', '<setlist><MZYLTK name="门诊原路退启用">1</MZYLTK><MZQRJE name="门诊二次输入金额">0</MZQRJE><MZTMSR name="门诊输入条形码">1</MZTMSR><ZYYLTK name="住院原路退启用">0</ZYYLTK><ZYQRJE name="住院二次输入金额">0</ZYQRJE><ZYTMSR name="住院输入条形码">0</ZYTMSR></setlist>', 25, 'L', '支付宝', '1'),
+  ('AHUNION', '安银联合支付', '<setlist><MZYLTK name="门诊原路退启用">0</MZYLTK><MZQRJE name="门诊二次输入金额">1</MZQRJE><MZTMSR name="门诊输入条形码">0</MZTMSR><ZYYLTK name="住院原路退启用">0</ZYYLTK><ZYQRJE name="住院二次输入金额">1</ZYQRJE><ZYTMSR name="住院输入条形码">0</ZYTMSR></setlist>', 8, 'B', '银行卡', '1');

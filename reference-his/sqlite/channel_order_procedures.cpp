@@ -294,9 +294,10 @@ void insert_fields(db::Query& q, const ChannelOrder& r) {
         q.param("VALUE0", value);
         q.param("FSLX00", f.direction.empty() ? "0" : f.direction);
         q.param("MXID00", static_cast<double>(order));
-        // Channels that post the fields as a form record the request as the
-        // element-tagged values joined together.
-        q.param("XML000", "<" + f.key + ">" + value + "</" + f.key + ">");
+        // Each field as an element of its own: channels that post the fields
+        // as a form record the request as these joined together, the RB
+        // channel sends them as its document (so the value is XML text).
+        q.param("XML000", "<" + f.key + ">" + text::xml_escape(value) + "</" + f.key + ">");
         q.exec();
     }
 }
@@ -383,9 +384,40 @@ Admission find_admission(db::Query& q, hisdb_params* params) {
     return a;
 }
 
+// The vendor's message of a wristband order: a payment-log header of the
+// order (channel = the vendor code) and its field rows from the vendor's
+// templates (interface type 2000), which the vendor call fills and answers
+// into.
+void add_wristband_message(db::Query& q, hisdb_params* params, const Admission& a,
+                           const std::string& serial) {
+    ChannelOrder r(params);
+    r.ZFQDBM = text::UpperCase(text_in(params, "PCJBM00"));
+    r.JFBZ00 = "0";
+    r.MZZYBZ = "1";
+    r.BRID00 = a.BRID00;
+    r.ZYGHID = a.ZYID00;
+    r.ZYHGHH = a.ZYH000;
+    r.DDLSH0 = serial;
+    r.YYID00 = first_text(q, "select SF_SF_GETYYID00() as YYID00 from dual", "YYID00");
+    q.set_sql("select JKLXMC from BM_ZFJKLX where JKLXBH=:JKLXBH");
+    q.param("JKLXBH", r.JKLXBH);
+    q.open();
+    r.JKLXMC = q.eof() ? "" : text::Trim(q.field("JKLXMC").as_string());
+    q.close();
+    q.set_sql("select BRXM00 from BM_BRXXB0 where BRID00=:BRID00");
+    q.param("BRID00", r.BRID00);
+    q.open();
+    r.BRXM00 = q.eof() ? "" : text::Trim(q.field("BRXM00").as_string());
+    q.close();
+    insert_header(q, r);
+    insert_fields(q, r);
+}
+
 // SP_ZY_WDFCTK_JKRZ00: registers a wristband bedside-card order of vendor
 // PCJBM00 for an admission still in hospital, in ZY_WDFCTK with a new serial
-// ('WD', date, sequence SQ_ZY_WDFCTK_DDLSH0). Inputs PJKLXBH, PBRID00,
+// ('WD', date, sequence SQ_ZY_WDFCTK_DDLSH0), with the vendor's message (a
+// payment-log header and field rows, see add_wristband_message). Inputs
+// PJKLXBH, PBRID00,
 // PZYGHID, PZYHGHH, PCZY000, PCZYXM0, PCZYKS0, PMZZYBZ, PCJBM00, PJKQQCS
 // (request), PKCCS00 (extension parameters), PCOMMIT; outputs PZXZT00 (1
 // registered, 0 refused), PDDLSH0, PERRMSG.
@@ -424,6 +456,7 @@ int SP_ZY_WDFCTK_JKRZ00(hisdb* db, hisdb_params* params, void*) {
             q.param(name, text_in(params, ("P" + std::string(name)).c_str()));
         }
         q.exec();
+        add_wristband_message(q, params, a, serial);
         commit_when_asked(db, params);
         hisdb_params_set_double(params, "PZXZT00", HISDB_OUT, 1);
         hisdb_params_set_text(params, "PDDLSH0", HISDB_OUT, serial.c_str());
@@ -436,8 +469,8 @@ int SP_ZY_WDFCTK_JKRZ00(hisdb* db, hisdb_params* params, void*) {
 }
 
 // SP_ZY_WDFCTK_JKQR00: confirms wristband order PDDLSH0 of the admission
-// (ZXZTBZ '1'). The vendor may report the same payment twice, so confirming
-// a confirmed order is answered 1 again. Inputs PDDLSH0 and those of the
+// (ZXZTBZ '1', on the order and its payment-log header). The vendor may report the same payment
+// twice, so confirming a confirmed order is answered 1 again. Inputs PDDLSH0 and those of the
 // registration; outputs PZXZT00 (1 confirmed, 0 refused), PERRMSG.
 int SP_ZY_WDFCTK_JKQR00(hisdb* db, hisdb_params* params, void*) {
     try {
@@ -459,6 +492,9 @@ int SP_ZY_WDFCTK_JKQR00(hisdb* db, hisdb_params* params, void*) {
         }
         q.close();
         q.set_sql("update ZY_WDFCTK set ZXZTBZ='1' where DDLSH0=:DDLSH0");
+        q.param("DDLSH0", serial);
+        q.exec();
+        q.set_sql("update BM_ZFRZ00 set ZXZTBZ='1' where DDLSH0=:DDLSH0");
         q.param("DDLSH0", serial);
         q.exec();
         commit_when_asked(db, params);

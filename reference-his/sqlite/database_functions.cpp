@@ -1,6 +1,7 @@
 #include "sqlite/database_functions.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <array>
 #include <cctype>
 #include <string>
@@ -167,6 +168,70 @@ int SF_SF_ICKH00_CARDNO(hisdb* db, hisdb_params* args, void*) {
     });
 }
 
+// SF_ZY_GETYDJS_MSGSTR(JKBM00, CJBM00, BRID00, ZYID00, ZYH000, MSGSTR,
+// BYCS00): the settlement message of admission ZYID00 of patient BRID00, a
+// compact JSON text: transType, then param with the patient, the admission,
+// the insurance card (or the card's face number), the admission's charges
+// and the caller's text MSGSTR. NULL for an admission that does not exist.
+int SF_ZY_GETYDJS_MSGSTR(hisdb* db, hisdb_params* args, void*) {
+    return guarded(args, [&] {
+        const double patient = hisdb_params_double(args, "3");
+        const double admission = hisdb_params_double(args, "4");
+        db::Query q(db);
+        q.set_sql(
+            "select z.ZYH000, b.BRXM00, b.BRZJBH, trim(b.YBKH00) as YBKH00, c.KMH000 from "
+            "ZY_BRXXB0 z join BM_BRXXB0 b on b.BRID00=z.BRID00 left join IC_YHXX00 c on "
+            "c.BRID00=z.BRID00 and c.ZT0000='1' where z.ZYID00=:ZYID00 and z.BRID00=:BRID00");
+        q.param("ZYID00", admission);
+        q.param("BRID00", patient);
+        q.open();
+        if (q.eof()) return set_null(args);
+        const std::string insured = text::Trim(q.field("YBKH00").as_string());
+        nlohmann::ordered_json param;
+        param["hisCustId"] = text::FloatTostr_bd(patient);
+        param["admissionId"] = text::FloatTostr_bd(admission);
+        param["inpatientNo"] = text::Trim(q.field("ZYH000").as_string());
+        param["userName"] = text::Trim(q.field("BRXM00").as_string());
+        param["idNo"] = text::Trim(q.field("BRZJBH").as_string());
+        param["cardNo"] = !insured.empty() && insured != "0" ? insured : text::Trim(q.field("KMH000").as_string());
+        q.close();
+        q.set_sql(
+            "select nvl(sum(ZJE000),0) as FEE from YJ_YW0000 where ZYGHID=:ZYID00 and "
+            "BRID00=:BRID00 and MZZYBZ='1'");
+        q.param("ZYID00", admission);
+        q.param("BRID00", patient);
+        q.open();
+        param["fee"] = text::FloatTostr_bd(q.field("FEE").as_float());
+        q.close();
+        param["msg"] = text::Trim(hisdb_params_text(args, "6"));
+        nlohmann::ordered_json message;
+        message["transType"] = "hop.mmpay.msg.push";
+        message["param"] = param;
+        set_text(args, message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    });
+}
+
+// SF_SST_GETICKH00_YKT(card): the hospital card number (ICKH00) of an
+// insurance e-card: the active card whose face or internal number it is,
+// else the active card of the patient whose identity or insurance card
+// number it is. NULL when there is none.
+int SF_SST_GETICKH00_YKT(hisdb* db, hisdb_params* args, void*) {
+    return guarded(args, [&] {
+        const std::string card = text::Trim(hisdb_params_text(args, "1"));
+        if (card.empty()) return set_null(args);
+        db::Query q(db);
+        q.set_sql(
+            "select c.ICKH00 from IC_YHXX00 c where c.ZT0000='1' and (trim(c.KMH000)=:CARD or "
+            "trim(c.ICKNBH)=:CARD or c.BRID00 in (select BRID00 from BM_BRXXB0 where "
+            "trim(BRZJBH)=:CARD or trim(YBKH00)=:CARD)) order by case when trim(c.KMH000)=:CARD "
+            "or trim(c.ICKNBH)=:CARD then 0 else 1 end, c.BRID00 limit 1");
+        q.param("CARD", card);
+        q.open();
+        if (q.eof()) return set_null(args);
+        set_text(args, text::Trim(q.field("ICKH00").as_string()));
+    });
+}
+
 // Sides of the channel-routing functions, passed as their user data.
 char kOutpatient[] = "0";
 char kInpatient[] = "1";
@@ -186,6 +251,9 @@ void register_database_functions(hisdb* db) {
     check(db, hisdb_register_function(db, "SF_ZY_PAYZT0", 5, SF_PAYZT0, nullptr));
     check(db, hisdb_register_function(db, "SF_SF_GETYYID00", 0, SF_SF_GETYYID00, nullptr));
     check(db, hisdb_register_function(db, "SF_SF_ICKH00_CARDNO", 1, SF_SF_ICKH00_CARDNO, nullptr));
+    // The mobile-insurance messages' functions.
+    check(db, hisdb_register_function(db, "SF_ZY_GETYDJS_MSGSTR", 7, SF_ZY_GETYDJS_MSGSTR, nullptr));
+    check(db, hisdb_register_function(db, "SF_SST_GETICKH00_YKT", 1, SF_SST_GETICKH00_YKT, nullptr));
 }
 
 }  // namespace refhis::sqlite_ref

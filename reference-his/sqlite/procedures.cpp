@@ -197,6 +197,7 @@ void register_procedures(hisdb* db) {
     register_refund_procedures(db);
     register_channel_order_procedures(db);
     register_prepaid_platform_procedures(db);
+    register_reconciliation_procedures(db);
 }
 
 }  // namespace refhis::sqlite_ref

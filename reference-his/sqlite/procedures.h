@@ -24,4 +24,8 @@ void register_channel_order_procedures(hisdb* db);
 // (prepaid_platform_procedures.cpp).
 void register_prepaid_platform_procedures(hisdb* db);
 
+// The matching of the prepaid platforms' statements
+// (reconciliation_procedures.cpp).
+void register_reconciliation_procedures(hisdb* db);
+
 }  // namespace refhis::sqlite_ref

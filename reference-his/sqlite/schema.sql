@@ -492,7 +492,10 @@ INSERT OR IGNORE INTO BM_ZFJKLX (JKLXBH, JKLXMC, TRANSTYPE) VALUES
 -- the payment's fields, and its order query and cancellation (type 10) send
 -- the platform's serial and the operator as well. YJPAY sends a JSON message
 -- of the groups main, param and extra and returns its entity; reqKey, resKey,
--- mchId and appId are the hospital's merchant settings, to be filled in.
+-- mchId and appId are the hospital's merchant settings, to be filled in. The
+-- merchant serial and amount are sent and come back in the entity (FSLX00
+-- '2'): the journal of a settled transaction and the check of a paid answer
+-- against its order read them from there.
 INSERT OR IGNORE INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00, ZDSM00, SJLY00,
                                  FSLX00) VALUES
   ('JKZLPAY', '0', 0, 'xml', 1, 'hisOrderId', 'HIS订单流水号', 'DDH000', '0'),
@@ -523,8 +526,8 @@ INSERT OR IGNORE INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00,
   ('YJPAY', '0', 0, 'main', 3, 'version', '版本号', '=1.0', '0'),
   ('YJPAY', '0', 0, 'param', 1, 'mchId', '商户号', '=', '0'),
   ('YJPAY', '0', 0, 'param', 2, 'appId', '应用ID', '=', '0'),
-  ('YJPAY', '0', 0, 'param', 3, 'mchOrderNo', '商户订单号', 'DDH000', '0'),
-  ('YJPAY', '0', 0, 'param', 4, 'amount', '支付金额(分)', 'JEFEN0', '0'),
+  ('YJPAY', '0', 0, 'param', 3, 'mchOrderNo', '商户订单号', 'DDH000', '2'),
+  ('YJPAY', '0', 0, 'param', 4, 'amount', '支付金额(分)', 'JEFEN0', '2'),
   ('YJPAY', '0', 0, 'param', 5, 'authCode', '付款码', 'FKTM00', '0'),
   ('YJPAY', '0', 0, 'param', 6, 'subject', '交易名称', 'JKLXMC', '0'),
   ('YJPAY', '0', 0, 'param', 7, 'timeStamp', '时间戳', 'SJC000', '0'),
@@ -537,8 +540,8 @@ INSERT OR IGNORE INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00,
   ('YJPAY', '1', 0, 'param', 1, 'mchId', '商户号', '=', '0'),
   ('YJPAY', '1', 0, 'param', 2, 'appId', '应用ID', '=', '0'),
   ('YJPAY', '1', 0, 'param', 3, 'payOrderId', '原平台订单号', '@payOrderId', '0'),
-  ('YJPAY', '1', 0, 'param', 4, 'mchRefundNo', '商户退款单号', 'DDH000', '0'),
-  ('YJPAY', '1', 0, 'param', 5, 'refundAmount', '退款金额(分)', 'JEFEN0', '0'),
+  ('YJPAY', '1', 0, 'param', 4, 'mchRefundNo', '商户退款单号', 'DDH000', '2'),
+  ('YJPAY', '1', 0, 'param', 5, 'refundAmount', '退款金额(分)', 'JEFEN0', '2'),
   ('YJPAY', '1', 0, 'param', 6, 'timeStamp', '时间戳', 'SJC000', '0'),
   ('YJPAY', '1', 0, 'entity', 1, 'refundOrderId', '平台退款单号', '', '1');
 
@@ -547,3 +550,231 @@ INSERT OR IGNORE INTO hisdb_sequences (name, value) VALUES
   ('SQ_ZY_WDFCTK_DDLSH0', 0),
   ('SQ_ZY_BRWDH0_WDH000', 0);
 
+
+-- ---- the RB channel, the wristband vendors and the mobile-insurance messages ----
+
+-- Message fields of the RB channel (RBPAY, and its other code RBZF): a
+-- signed XML document of the sent fields; the channel fills sign. A refund
+-- names the payment by its serial and the platform's trade_no.
+INSERT OR IGNORE INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00, ZDSM00, SJLY00,
+                                 FSLX00) VALUES
+  ('RBPAY', '0', 0, 'xml', 1, 'biz_id', 'HIS订单流水号', 'DDH000', '0'),
+  ('RBPAY', '0', 0, 'xml', 2, 'hospital_id', '医院编码', 'YYID00', '0'),
+  ('RBPAY', '0', 0, 'xml', 3, 'auth_code', '付款条码', 'FKTM00', '0'),
+  ('RBPAY', '0', 0, 'xml', 4, 'total_fee', '交易金额', 'JFJE00', '0'),
+  ('RBPAY', '0', 0, 'xml', 5, 'body', '交易名称', 'JKLXMC', '0'),
+  ('RBPAY', '0', 0, 'xml', 6, 'operator_id', '操作员编码', 'CZY000', '0'),
+  ('RBPAY', '0', 0, 'xml', 7, 'sign', '签名', '', '0'),
+  ('RBPAY', '0', 0, 'xml', 8, 'trade_no', '平台流水号', '', '1'),
+  ('RBPAY', '0', 0, 'xml', 9, 'wt_trade_no', '渠道流水号', '', '1'),
+  ('RBPAY', '1', 0, 'xml', 1, 'refund_id', 'HIS退款流水号', 'DDH000', '0'),
+  ('RBPAY', '1', 0, 'xml', 2, 'biz_id', '原HIS订单流水号', 'TKDDH0', '0'),
+  ('RBPAY', '1', 0, 'xml', 3, 'hospital_id', '医院编码', 'YYID00', '0'),
+  ('RBPAY', '1', 0, 'xml', 4, 'trade_no', '原平台流水号', '@trade_no', '0'),
+  ('RBPAY', '1', 0, 'xml', 5, 'refund_fee', '退款金额', 'JFJE00', '0'),
+  ('RBPAY', '1', 0, 'xml', 6, 'operator_id', '操作员编码', 'CZY000', '0'),
+  ('RBPAY', '1', 0, 'xml', 7, 'sign', '签名', '', '0'),
+  ('RBPAY', '1', 0, 'xml', 8, 'wt_refund_no', '平台退款流水号', '', '1'),
+  ('RBZF', '0', 0, 'xml', 1, 'biz_id', 'HIS订单流水号', 'DDH000', '0'),
+  ('RBZF', '0', 0, 'xml', 2, 'hospital_id', '医院编码', 'YYID00', '0'),
+  ('RBZF', '0', 0, 'xml', 3, 'auth_code', '付款条码', 'FKTM00', '0'),
+  ('RBZF', '0', 0, 'xml', 4, 'total_fee', '交易金额', 'JFJE00', '0'),
+  ('RBZF', '0', 0, 'xml', 5, 'body', '交易名称', 'JKLXMC', '0'),
+  ('RBZF', '0', 0, 'xml', 6, 'operator_id', '操作员编码', 'CZY000', '0'),
+  ('RBZF', '0', 0, 'xml', 7, 'sign', '签名', '', '0'),
+  ('RBZF', '0', 0, 'xml', 8, 'trade_no', '平台流水号', '', '1'),
+  ('RBZF', '0', 0, 'xml', 9, 'wt_trade_no', '渠道流水号', '', '1'),
+  ('RBZF', '1', 0, 'xml', 1, 'refund_id', 'HIS退款流水号', 'DDH000', '0'),
+  ('RBZF', '1', 0, 'xml', 2, 'biz_id', '原HIS订单流水号', 'TKDDH0', '0'),
+  ('RBZF', '1', 0, 'xml', 3, 'hospital_id', '医院编码', 'YYID00', '0'),
+  ('RBZF', '1', 0, 'xml', 4, 'trade_no', '原平台流水号', '@trade_no', '0'),
+  ('RBZF', '1', 0, 'xml', 5, 'refund_fee', '退款金额', 'JFJE00', '0'),
+  ('RBZF', '1', 0, 'xml', 6, 'operator_id', '操作员编码', 'CZY000', '0'),
+  ('RBZF', '1', 0, 'xml', 7, 'sign', '签名', '', '0'),
+  ('RBZF', '1', 0, 'xml', 8, 'wt_refund_no', '平台退款流水号', '', '1');
+
+-- Message fields of the wristband bedside-card vendors (interface type 2000,
+-- ZFQDBM the vendor code): the wristband registration gives its order these
+-- rows. JKZL posts them as a form and returns the QR code in Data; YHKJ
+-- returns the wristband key and address in its param and the rest at the top
+-- level; QROVM returns the pay address and its order number.
+INSERT OR IGNORE INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00, ZDSM00, SJLY00,
+                                 FSLX00) VALUES
+  ('JKZL', '0', 2000, 'param', 1, 'hisOrderId', 'HIS订单流水号', 'DDLSH0', '0'),
+  ('JKZL', '0', 2000, 'param', 2, 'hospitalId', '医院编码', 'YYID00', '0'),
+  ('JKZL', '0', 2000, 'param', 3, 'inpatientNo', '住院号', 'ZYHGHH', '0'),
+  ('JKZL', '0', 2000, 'param', 4, 'patientId', '病人ID', 'BRID00', '0'),
+  ('JKZL', '0', 2000, 'param', 5, 'patientName', '病人姓名', 'BRXM00', '0'),
+  ('JKZL', '0', 2000, 'param', 6, 'operatorId', '操作员编码', 'CZY000', '0'),
+  ('JKZL', '0', 2000, 'param', 7, 'QRUrl', '二维码地址', '', '1'),
+  ('JKZL', '0', 2000, 'param', 8, 'OrderId', '平台订单号', '', '1'),
+  ('JKZL', '0', 2000, 'param', 9, 'QRPicUrl', '二维码图片地址', '', '1'),
+  ('JKZL', '0', 2000, 'param', 10, 'GuideId', '导诊单号', '', '1'),
+  ('YHKJ', '0', 2000, 'param', 1, 'hisOrderNo', 'HIS订单流水号', 'DDLSH0', '0'),
+  ('YHKJ', '0', 2000, 'param', 2, 'hospitalId', '医院编码', 'YYID00', '0'),
+  ('YHKJ', '0', 2000, 'param', 3, 'inpatientNo', '住院号', 'ZYHGHH', '0'),
+  ('YHKJ', '0', 2000, 'param', 4, 'patientName', '病人姓名', 'BRXM00', '0'),
+  ('YHKJ', '0', 2000, 'param', 5, 'key', '腕带密钥', '', '1'),
+  ('YHKJ', '0', 2000, 'param', 6, 'url', '充值页面地址', '', '1'),
+  ('YHKJ', '0', 2000, 'param', 7, 'encryptType', '加密方式', '', '1'),
+  ('QROVM', '0', 2000, 'param', 1, 'hisOrderNo', 'HIS订单流水号', 'DDLSH0', '0'),
+  ('QROVM', '0', 2000, 'param', 2, 'inpatientNo', '住院号', 'ZYHGHH', '0'),
+  ('QROVM', '0', 2000, 'param', 3, 'patientName', '病人姓名', 'BRXM00', '0'),
+  ('QROVM', '0', 2000, 'param', 4, 'operatorName', '操作员姓名', 'CZYXM0', '0'),
+  ('QROVM', '0', 2000, 'param', 5, 'payUrl', '支付地址', '', '1'),
+  ('QROVM', '0', 2000, 'param', 6, 'orderNo', '平台订单号', '', '1');
+
+-- Departments.
+CREATE TABLE IF NOT EXISTS BM_BMBM00 (
+  BMBH00 NUMERIC PRIMARY KEY,     -- department number
+  BMMC00 VARCHAR(100)             -- name
+);
+
+-- Outpatient visits (registrations): the mobile-insurance messages are about
+-- one of them.
+CREATE TABLE IF NOT EXISTS SF_BRXXB0 (
+  GHID00 NUMERIC PRIMARY KEY,     -- visit (registration) id
+  BRID00 NUMERIC NOT NULL,        -- patient id
+  GHH000 VARCHAR(40),             -- registration number
+  GHY000 NUMERIC,                 -- registering clerk
+  GHYXM0 VARCHAR(40),             -- the clerk's name
+  JZYS00 NUMERIC,                 -- doctor
+  JZYSXM VARCHAR(40),             -- the doctor's name
+  GHRQ00 VARCHAR(10),             -- registration date yyyymmdd
+  GHSJ00 VARCHAR(8),              -- registration time hh:mm:ss
+  GHKS00 NUMERIC                  -- department (BM_BMBM00)
+);
+CREATE INDEX IF NOT EXISTS IX_SF_BRXXB0_BRID00 ON SF_BRXXB0 (BRID00);
+
+-- Outpatient prescriptions of a visit, with their totals.
+CREATE TABLE IF NOT EXISTS YF_MZCF00 (
+  CFLSH0 VARCHAR(40) PRIMARY KEY, -- prescription serial
+  BRID00 NUMERIC NOT NULL,
+  GHID00 NUMERIC NOT NULL,        -- visit
+  CFZJE0 NUMERIC DEFAULT 0        -- prescription total
+);
+
+-- Medical-technology charges (examinations, tests) of a visit (MZZYBZ '0')
+-- or an admission ('1').
+CREATE TABLE IF NOT EXISTS YJ_YW0000 (
+  YJDH00 NUMERIC PRIMARY KEY,     -- charge document
+  BRID00 NUMERIC NOT NULL,
+  ZYGHID NUMERIC NOT NULL,        -- visit or admission
+  MZZYBZ CHAR(1),
+  ZJE000 NUMERIC DEFAULT 0        -- total
+);
+
+-- Prescriptions handed out at the pharmacy's self-service machines: the
+-- drug-pickup push names the visit's latest.
+CREATE TABLE IF NOT EXISTS SST_CFLSH0_LOG (
+  XTGZH0 VARCHAR(40) PRIMARY KEY, -- the machine's prescription serial
+  BRID00 NUMERIC NOT NULL,
+  GHID00 NUMERIC NOT NULL,        -- visit
+  CZRQ00 VARCHAR(19)              -- when it was handed out
+);
+-- Statement reconciliation with the prepaid-deposit platforms. SF_SSTMX0: one
+-- row per statement line of a run (reconciliation serial DZLSH0), with the
+-- matching's verdict. SF_SSTDZ0: the run's header row (CLJGDM '0', JYLSH0
+-- '无') and one row per difference the matching found (CLJGDM '1' on the
+-- platform only, '2' in the hospital only, '3' amounts differ).
+CREATE TABLE IF NOT EXISTS SF_SSTMX0 (
+  DZLSH0 VARCHAR(30) NOT NULL,    -- reconciliation serial
+  ID0000 INTEGER PRIMARY KEY,     -- sequence SQ_SF_SSTMX0_ID0000
+  DZRQ00 VARCHAR(20),             -- statement date as the desk gave it
+  YDWJM0 VARCHAR(200),            -- name of the statement file
+  WJLX00 VARCHAR(4),              -- payment method: '28' regional, '26' 健康通
+  YHMC00 VARCHAR(40),             -- its name
+  JFRQ00 VARCHAR(8),              -- date of the transaction (yyyymmdd)
+  JFSJ00 VARCHAR(6),              -- its time (hhmmss)
+  CARDNO VARCHAR(100),            -- card number
+  BRXM00 VARCHAR(50),             -- patient's name
+  CZYXM0 VARCHAR(50),             -- operator's name
+  SHH000 VARCHAR(20),             -- merchant number
+  ZDH000 VARCHAR(20),             -- terminal
+  DDLSH0 VARCHAR(30),             -- the hospital's serial as the platform has it
+  PTLSH0 VARCHAR(30),             -- the platform's serial
+  JYJE00 NUMERIC,                 -- amount; negative when returned to the platform
+  JYZL00 VARCHAR(2),              -- trade kind
+  WJNR00 VARCHAR(2000),           -- the line as the platform wrote it
+  JZLSH0 VARCHAR(30),             -- reconciliation serial (again)
+  DQBH00 VARCHAR(100),            -- region code
+  DZLX00 VARCHAR(2),              -- kind: '01' balance returned, '02' balance downloaded
+  DZLXMC VARCHAR(20),
+  MZZYBZ CHAR(1),
+  XFTJ00 VARCHAR(20),             -- where the row comes from
+  XFZL00 VARCHAR(50),             -- field 3 of a regional line
+  DZZT00 CHAR(1),                 -- matching: '1' agrees, '2' amounts differ, '3' no journal row
+  YYLSH0 VARCHAR(30),             -- the journal row it matched (BM_YJJLS0.JYLSH0)
+  YYJE00 NUMERIC                  -- and that row's amount
+);
+CREATE INDEX IF NOT EXISTS IX_SF_SSTMX0 ON SF_SSTMX0 (DZLSH0);
+
+CREATE TABLE IF NOT EXISTS SF_SSTDZ0 (
+  DZLSH0 VARCHAR(30) NOT NULL,    -- reconciliation serial
+  DZRQ00 VARCHAR(20),             -- statement date
+  DZLX00 VARCHAR(2),              -- kind
+  DZLXMC VARCHAR(20),
+  DZLB00 VARCHAR(2),              -- class: '0' automatic, '1' manual
+  DZLBMC VARCHAR(20),
+  JYLSH0 VARCHAR(50),             -- '无' on the header; a difference: the platform's serial
+  CARDNO VARCHAR(100),
+  CZJE00 NUMERIC,                 -- difference: the platform's amount less the hospital's
+  JYLX00 VARCHAR(4),              -- payment method
+  ZDBH00 VARCHAR(20),             -- terminal
+  CLJGDM VARCHAR(2),              -- '0' header; '1' platform only, '2' hospital only, '3' amounts differ
+  DZJYZS NUMERIC,                 -- statement lines of the run
+  DZMC00 VARCHAR(40),             -- the platform
+  MZZYBZ CHAR(1),
+  CLJGMC VARCHAR(40),             -- name of CLJGDM
+  PTJE00 NUMERIC,                 -- a difference: the platform's amount
+  YYJE00 NUMERIC,                 -- and the hospital's
+  YYLSH0 VARCHAR(30)              -- the hospital's journal row
+);
+CREATE INDEX IF NOT EXISTS IX_SF_SSTDZ0 ON SF_SSTDZ0 (DZLSH0);
+
+-- Reconciliation serials and statement line ids continue from here.
+INSERT OR IGNORE INTO hisdb_sequences (name, value) VALUES
+  ('SF_SSTDZ0_DZLSH0', 0),
+  ('SQ_SF_SSTMX0_ID0000', 0);
+-- Payment vendors and the pay-way details each serves, with the switch
+-- document of each detail (the vendor configuration of His_ALL_Factory_Pay).
+CREATE TABLE IF NOT EXISTS BM_CJZFMX (
+  CJBM00 VARCHAR(20),             -- vendor code
+  CJMC00 VARCHAR(60),             -- vendor name
+  SETXML TEXT,                    -- switches of the detail (root setlist)
+  ZFFSBH NUMERIC,                 -- pay way
+  ZFMXBH VARCHAR(10),             -- pay-way detail code
+  ZFMXMC VARCHAR(40),             -- detail name
+  YXBZ00 CHAR(1) DEFAULT '1'      -- '1' active, '0' stopped
+);
+CREATE INDEX IF NOT EXISTS IX_BM_CJZFMX ON BM_CJZFMX (CJBM00, ZFMXBH);
+
+-- The catalogue of pay-way details says which are offered to new vendor
+-- details. SQLite has no ADD COLUMN IF NOT EXISTS: the installer adds the
+-- column here; PostgreSQL's schema carries the statement (line below).
+-- pg: ALTER TABLE BM_ZFFSMX ADD COLUMN IF NOT EXISTS YXBZ00 VARCHAR(1) DEFAULT '1';
+
+-- ---- the VM channel ----
+
+-- Message fields of the VM channel (VMPAY): the query string of a GET. The
+-- channel computes password from its field key; a refund names the payment
+-- by its serial and the platform's id.
+INSERT OR IGNORE INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00, ZDSM00, SJLY00, FSLX00) VALUES
+  ('VMPAY', '0', 0, 'param', 1, 'system_id', 'HIS订单流水号', 'DDH000', '0'),
+  ('VMPAY', '0', 0, 'param', 2, 'userid', '医院编码', 'YYID00', '0'),
+  ('VMPAY', '0', 0, 'param', 3, 'authCode', '付款条码', 'FKTM00', '0'),
+  ('VMPAY', '0', 0, 'param', 4, 'amount', '交易金额', 'JFJE00', '0'),
+  ('VMPAY', '0', 0, 'param', 5, 'body', '交易名称', 'JKLXMC', '0'),
+  ('VMPAY', '0', 0, 'param', 6, 'operator', '操作员', 'CZYXM0', '0'),
+  ('VMPAY', '0', 0, 'param', 7, 'password', '校验码', '', '0'),
+  ('VMPAY', '0', 0, 'param', 8, 'id', '平台流水号', '', '1'),
+  ('VMPAY', '0', 0, 'param', 9, 'channel_id', '渠道流水号', '', '1'),
+  ('VMPAY', '1', 0, 'param', 1, 'system_id', 'HIS退款流水号', 'DDH000', '0'),
+  ('VMPAY', '1', 0, 'param', 2, 'old_system_id', '原HIS订单流水号', 'TKDDH0', '0'),
+  ('VMPAY', '1', 0, 'param', 3, 'old_id', '原平台流水号', '@id', '0'),
+  ('VMPAY', '1', 0, 'param', 4, 'userid', '医院编码', 'YYID00', '0'),
+  ('VMPAY', '1', 0, 'param', 5, 'amount', '退款金额', 'JFJE00', '0'),
+  ('VMPAY', '1', 0, 'param', 6, 'password', '校验码', '', '0'),
+  ('VMPAY', '1', 0, 'param', 7, 'id', '平台退款流水号', '', '1'),
+  ('VMPAY', '1', 0, 'param', 8, 'channel_id', '渠道退款流水号', '', '1')
+;

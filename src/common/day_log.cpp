@@ -1,24 +1,14 @@
 #include "common/day_log.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 
 #include "common/gbk.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/host_folder.h"
 
 namespace common {
-namespace {
-
-bool ensure_folder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0775) == 0) return true;
-    struct stat st {};
-    return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
 
 void append_day_log(std::string_view title, std::string_view prefix, std::string_view line,
                     bool timestamped) {
@@ -42,10 +32,10 @@ bool append_dated_line(std::string_view folder, std::string_view prefix,
 
         // The folders are made by the month's first line (or again, should
         // someone remove them); every other line costs one open.
-        std::FILE* f = std::fopen(path.c_str(), "ab");
-        if (f == nullptr && errno == ENOENT && ensure_folder(title_folder) &&
-            ensure_folder(month_folder)) {
-            f = std::fopen(path.c_str(), "ab");
+        std::FILE* f = platform::open_file(path, "ab");
+        if (f == nullptr && errno == ENOENT && platform::make_folder(title_folder) &&
+            platform::make_folder(month_folder)) {
+            f = platform::open_file(path, "ab");
         }
         if (f == nullptr) return false;
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

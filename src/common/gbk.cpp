@@ -1,68 +1,15 @@
 #include "common/gbk.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
+#include "common/gbk_codec.h"
 #include "common/utf8.h"
 
 namespace text {
 namespace {
 
-// glibc's "GBK" is the code page 936 of the hosts (it also maps 0x80 to the
-// euro sign), and writes every character in one or two bytes.
-constexpr const char* kGbk = "GBK";
 constexpr char kReplacement = '?';
-
-// One conversion descriptor per thread and direction: opening one costs far
-// more than converting a field, and a descriptor must not be shared between
-// threads.
-class Converter {
-  public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (ok()) iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts as much of [in, in+left) as it can, appending to out. Returns
-    // false with errno set when it stopped on a sequence it cannot convert.
-    bool convert(const char*& in, std::size_t& left, std::string& out) {
-        char buffer[2048];
-        while (left > 0) {
-            char* dst = buffer;
-            std::size_t room = sizeof buffer;
-            const std::size_t r = iconv(cd_, const_cast<char**>(&in), &left, &dst, &room);
-            out.append(buffer, static_cast<std::size_t>(dst - buffer));
-            if (r == static_cast<std::size_t>(-1)) {
-                if (errno == E2BIG) continue;
-                const int saved = errno;
-                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-                errno = saved;
-                return false;
-            }
-        }
-        return true;
-    }
-
-  private:
-    iconv_t cd_;
-};
-
-Converter& decoder() {
-    thread_local Converter c("UTF-8", kGbk);
-    return c;
-}
-
-Converter& encoder() {
-    thread_local Converter c(kGbk, "UTF-8");
-    return c;
-}
 
 bool is_ascii(std::string_view s) {
     for (const char ch : s) {
@@ -87,11 +34,10 @@ std::size_t unit_length(std::string_view utf8, std::size_t pos) {
 
 // Appends the GBK form of a well-formed UTF-8 run.
 void encode_run(std::string_view run, std::string& out) {
-    Converter& c = encoder();
     const char* in = run.data();
     std::size_t left = run.size();
     while (left > 0) {
-        if (c.ok() && c.convert(in, left, out)) break;
+        if (gbk_codec::encode(in, left, out)) break;
         // A character GBK has no code for (or no converter at all): one '?'
         // for the whole character.
         const auto pos = static_cast<std::size_t>(in - run.data());
@@ -135,11 +81,10 @@ std::string gbk_to_utf8(std::string_view gbk) {
     if (is_ascii(gbk)) return std::string(gbk);
     std::string out;
     out.reserve(gbk.size() + gbk.size() / 2);
-    Converter& c = decoder();
     const char* in = gbk.data();
     std::size_t left = gbk.size();
     while (left > 0) {
-        if (c.ok() && c.convert(in, left, out)) break;
+        if (gbk_codec::decode(in, left, out)) break;
         // Not GBK here (bad lead or trail byte, or a lead byte at the very
         // end): replace this one byte and go on with the next.
         const unsigned char b = static_cast<unsigned char>(*in);

@@ -1,28 +1,156 @@
 #include "common/secret_mask.h"
 
 #include <algorithm>
+#include <array>
 
 namespace text {
 namespace {
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool word_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
 
 bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The end of the JSON string whose opening quote is at `open` (the position
-// of its closing quote), or npos when it never closes.
-std::size_t string_end(const std::string& s, std::size_t open) {
-    for (std::size_t i = open + 1; i < s.size(); ++i) {
-        if (s[i] == '\\') {
-            ++i;
-        } else if (s[i] == '"') {
-            return i;
-        }
+// The next occurrence of `name` at or after `from`, ignoring ASCII case.
+std::size_t find_name(const std::string& s, std::string_view name, std::size_t from) {
+    if (name.empty() || s.size() < name.size()) return std::string::npos;
+    for (std::size_t i = from; i + name.size() <= s.size(); ++i) {
+        std::size_t k = 0;
+        while (k < name.size() && lower(s[i + k]) == lower(name[k])) ++k;
+        if (k == name.size()) return i;
     }
     return std::string::npos;
 }
 
+// The quotes a named value may stand in: plain, escaped inside a JSON
+// string, escaped inside an XML text, single.
+constexpr std::array<std::string_view, 4> kQuotes = {"\\\"", "\"", "&quot;", "'"};
+
+std::string_view quote_at(const std::string& s, std::size_t at) {
+    for (std::string_view q : kQuotes) {
+        if (s.compare(at, q.size(), q) == 0) return q;
+    }
+    return {};
+}
+
+std::size_t skip_blanks(const std::string& s, std::size_t at) {
+    while (at < s.size() && blank(s[at])) ++at;
+    return at;
+}
+
+// The end of a quoted value that starts at `at`: the next closing quote of
+// the same kind that its text does not escape.
+std::size_t quoted_end(const std::string& s, std::size_t at, std::string_view quote) {
+    if (quote == "\\\"") {
+        // A string inside a JSON string: every character of the inner one
+        // may itself be escaped once more (\\ a backslash, \" a quote).
+        bool escaped = false;
+        for (std::size_t i = at; i < s.size();) {
+            char c = s[i];
+            std::size_t width = 1;
+            if (c == '\\' && i + 1 < s.size()) {
+                c = s[i + 1];
+                width = 2;
+            }
+            if (escaped) {
+                escaped = false;
+            } else if (width == 2 && c == '"') {
+                return i;
+            } else if (c == '\\') {
+                escaped = true;
+            }
+            i += width;
+        }
+        return s.size();
+    }
+    for (std::size_t i = at; i < s.size(); ++i) {
+        if (s[i] == '\\') {
+            // The next character (or entity) is part of the value.
+            i += s.compare(i + 1, quote.size(), quote) == 0 ? quote.size() : 1;
+            continue;
+        }
+        if (s.compare(i, quote.size(), quote) == 0) return i;
+    }
+    return s.size();
+}
+
+// The end of an unquoted value (a number, a form field's value).
+std::size_t bare_end(const std::string& s, std::size_t at) {
+    std::size_t i = at;
+    while (i < s.size() && !blank(s[i]) &&
+           std::string_view("&,;}]<>)\"'\\|").find(s[i]) == std::string_view::npos) {
+        ++i;
+    }
+    return i;
+}
+
+// Replaces [begin, end) by the mask; the position after it.
+std::size_t mask(std::string& s, std::size_t begin, std::size_t end) {
+    if (end <= begin) return begin;
+    s.replace(begin, end - begin, kSecretMask);
+    return begin + kSecretMask.size();
+}
+
+// The value of an element whose name ends at `at` (after "<name"), masked.
+std::size_t mask_element(std::string& s, std::size_t at) {
+    if (at < s.size() && s[at] != '>' && s[at] != '/' && !blank(s[at])) return at;
+    const std::size_t close = s.find('>', at);
+    if (close == std::string::npos || (close > 0 && s[close - 1] == '/')) return at;
+    const std::size_t start = close + 1;
+    const std::size_t end = s.find("</", start);
+    return mask(s, start, end == std::string::npos ? s.size() : end);
+}
+
+// The value named at `at` (just after the name) in the key-value forms.
+std::size_t mask_pair(std::string& s, std::size_t at) {
+    std::size_t i = at;
+    if (const std::string_view q = quote_at(s, i); !q.empty()) i += q.size();
+    i = skip_blanks(s, i);
+    if (i >= s.size() || (s[i] != ':' && s[i] != '=')) return at;
+    i = skip_blanks(s, i + 1);
+    // An object or a list under the name is not one secret value.
+    if (i < s.size() && (s[i] == '{' || s[i] == '[')) return at;
+    if (const std::string_view q = quote_at(s, i); !q.empty()) {
+        const std::size_t start = i + q.size();
+        return mask(s, start, quoted_end(s, start, q));
+    }
+    return mask(s, i, bare_end(s, i));
+}
+
 }  // namespace
+
+std::string mask_secret_fields(std::string_view text,
+                               std::initializer_list<std::string_view> names) {
+    std::string out(text);
+    for (std::string_view name : names) {
+        for (std::size_t at = find_name(out, name, 0); at != std::string::npos;
+             at = find_name(out, name, at)) {
+            const std::size_t after = at + name.size();
+            const bool starts_word = at == 0 || !word_char(out[at - 1]);
+            const bool ends_word = after >= out.size() || !word_char(out[after]);
+            if (!starts_word || !ends_word) {
+                at = after;
+                continue;
+            }
+            at = at > 0 && out[at - 1] == '<' ? mask_element(out, after) : mask_pair(out, after);
+            at = std::max(at, after);
+        }
+    }
+    return out;
+}
+
+std::string mask_json_members(std::string_view text,
+                              std::initializer_list<std::string_view> names) {
+    return mask_secret_fields(text, names);
+}
 
 std::string mask_values(std::string_view text, std::vector<std::string_view> secrets) {
     secrets.erase(std::remove_if(secrets.begin(), secrets.end(),
@@ -35,29 +163,6 @@ std::string mask_values(std::string_view text, std::vector<std::string_view> sec
         for (std::size_t at = out.find(secret); at != std::string::npos;
              at = out.find(secret, at + kSecretMask.size())) {
             out.replace(at, secret.size(), kSecretMask);
-        }
-    }
-    return out;
-}
-
-std::string mask_json_members(std::string_view text,
-                              std::initializer_list<std::string_view> names) {
-    std::string out(text);
-    for (std::string_view name : names) {
-        const std::string key = "\"" + std::string(name) + "\"";
-        for (std::size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
-            std::size_t i = at + key.size();
-            while (i < out.size() && blank(out[i])) ++i;
-            if (i >= out.size() || out[i] != ':') continue;
-            ++i;
-            while (i < out.size() && blank(out[i])) ++i;
-            if (i >= out.size() || out[i] != '"') continue;
-            const std::size_t end = string_end(out, i);
-            if (end == std::string::npos) {
-                out.replace(i + 1, std::string::npos, kSecretMask);
-                break;
-            }
-            if (end > i + 1) out.replace(i + 1, end - i - 1, kSecretMask);
         }
     }
     return out;

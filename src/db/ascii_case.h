@@ -26,4 +26,12 @@ inline std::string upper(std::string_view s) {
     return out;
 }
 
+inline std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
 }  // namespace hisdb_core

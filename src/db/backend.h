@@ -61,11 +61,29 @@ public:
     virtual const DialectOptions& dialect() const = 0;
 
     virtual std::unique_ptr<Statement> prepare(const std::string& translated_sql) = 0;
+    // The whole translation, for a backend that needs more than the text
+    // (where each positional marker belongs).
+    virtual std::unique_ptr<Statement> prepare_translated(const Translation& translation) {
+        return prepare(translation.text);
+    }
+
+    // The database server behind the connection, in lower case: the
+    // backend's own name, or through ODBC the server the driver reports
+    // ("postgresql", "sqlite", "oracle" ...).
+    virtual std::string dbms() const { return name(); }
 
     virtual bool in_transaction() = 0;
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+    // Called before a statement that writes runs; it starts the transaction
+    // when none is open. A database that locks for writing makes sure here
+    // that the write waits for another connection's write (up to its busy
+    // time-out) rather than failing at once. By default: begin() when no
+    // transaction is open.
+    virtual void prepare_write() {
+        if (!in_transaction()) begin();
+    }
 
     // Stored procedures of the database itself (a registered callback is
     // looked up first). A database without procedures says so and the port
@@ -80,7 +98,7 @@ public:
 };
 
 // Opens a connection from a URI ("sqlite:PATH", "sqlite::memory:",
-// "postgresql://..."). An
+// "postgresql://...", "odbc:CONNECTION-STRING"). An
 // unknown scheme throws Error(HISDB_MISUSE); a connection failure throws
 // Error(HISDB_ERROR) with the database's text.
 std::unique_ptr<Backend> open_backend(std::string_view uri);

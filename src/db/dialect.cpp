@@ -148,6 +148,9 @@ public:
             out.changes_rows =
                 in_list(text(0), {"insert", "update", "delete", "replace", "merge", "with"});
         }
+        for (std::size_t k = 0; k + 1 < sig_.size(); ++k) {
+            if (is_punct(k, ';')) out.several_statements = true;
+        }
         out.transaction_end = transaction_end();
         if (out.transaction_end != TransactionEnd::none) {
             out.text = std::string(sql_);
@@ -156,6 +159,7 @@ public:
         for (std::size_t k = 0; k < sig_.size(); ++k) k = token(k, out);
         text_ += sql_.substr(copied_to_);
         out.text = std::move(text_);
+        out.draws_sequence = draws_sequence_;
         return out;
     }
 
@@ -224,8 +228,12 @@ private:
         auto it = std::find_if(out.params.begin(), out.params.end(),
                                [&](const std::string& p) { return iequals(p, name); });
         if (it == out.params.end()) it = out.params.insert(out.params.end(), std::string(name));
-        return options_.placeholder_prefix +
-               std::to_string(static_cast<std::size_t>(it - out.params.begin()) + 1);
+        const std::size_t number = static_cast<std::size_t>(it - out.params.begin()) + 1;
+        if (options_.positional_markers) {
+            out.markers.push_back(static_cast<int>(number));
+            return "?";
+        }
+        return options_.placeholder_prefix + std::to_string(number);
     }
 
     std::size_t word(std::size_t k) {
@@ -268,6 +276,7 @@ private:
         const std::string& function = next ? options_.nextval_function : options_.currval_function;
         if (function.empty()) return last;
         const std::string call = function + "('" + std::string(text(last - 2)) + "')";
+        if (next) draws_sequence_ = true;
         replace(k, last, call + alias_if_unnamed(last + 1, text(last)));
         return last;
     }
@@ -279,6 +288,7 @@ private:
     std::vector<bool> in_select_list_{false};  // per parenthesis depth
     std::string text_;
     std::size_t copied_to_ = 0;
+    bool draws_sequence_ = false;
 };
 
 }  // namespace

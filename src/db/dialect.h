@@ -27,6 +27,10 @@ struct DialectOptions {
     // $$...$$ and $tag$...$tag$ are string literals (function bodies), left
     // untouched like any other literal.
     bool dollar_quotes = false;
+    // Every parameter becomes a bare "?" where it stands, as ODBC takes them:
+    // a name used twice is two markers, and Translation::markers says which
+    // parameter each one is.
+    bool positional_markers = false;
 };
 
 // A statement that only ends the transaction ("COMMIT", "Rollback;" ...).
@@ -39,6 +43,13 @@ struct Translation {
     TransactionEnd transaction_end = TransactionEnd::none;
     bool empty = false;         // nothing but blanks and comments
     bool changes_rows = false;  // starts with INSERT, UPDATE, DELETE, REPLACE, MERGE or WITH
+    bool draws_sequence = false;  // SEQ.NextVal: the statement writes even when it only selects
+    // With positional markers: the parameter number (from 1) of each "?" in
+    // text, in order.
+    std::vector<int> markers;
+    // A ";" with another statement after it (a database that runs them all
+    // would run text the caller did not mean as one statement).
+    bool several_statements = false;
 };
 
 Translation translate(std::string_view sql, const DialectOptions& options);

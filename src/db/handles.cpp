@@ -40,6 +40,15 @@ void set_error(hisdb* db, const char* text) noexcept {
     }
 }
 
+void set_error(hisdb* db, const Error& e) noexcept {
+    set_error(db, e.what());
+    try {
+        db->sqlstate = e.sqlstate();
+    } catch (...) {
+        db->sqlstate.clear();
+    }
+}
+
 bool registry_has(const void* handle, HandleKind kind) {
     if (!handle) return false;
     Registry& r = registry();

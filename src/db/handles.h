@@ -17,6 +17,8 @@
 struct hisdb {
     std::unique_ptr<hisdb_core::Session> session;
     std::string errmsg;
+    std::string sqlstate;  // of the last failure, when the database gave one
+    std::string dbms;      // the server, as hisdb_dbms reports it
     std::unordered_set<hisdb_stmt*> statements;  // finalized with the connection
     int callbacks_running = 0;                   // a host callback must not close its connection
 };
@@ -51,6 +53,7 @@ inline hisdb_params* live(const hisdb_params* p) {
 }
 
 void set_error(hisdb* db, const char* text) noexcept;
+void set_error(hisdb* db, const Error& e) noexcept;
 
 // Runs body (which returns a status) with every exception turned into a
 // status and the connection's error text; the text is cleared first. No
@@ -59,9 +62,10 @@ template <class Body>
 int guarded(hisdb* db, Body&& body) noexcept {
     try {
         db->errmsg.clear();
+        db->sqlstate.clear();
         return body();
     } catch (const Error& e) {
-        set_error(db, e.what());
+        set_error(db, e);
         return e.status();
     } catch (const std::exception& e) {
         set_error(db, e.what());

@@ -5,6 +5,7 @@
 
 #include "db/backend.h"
 #include "db/handles.h"
+#include "db/odbc/odbc_backend.h"
 #include "db/postgres/pg_backend.h"
 #include "db/sqlite/sqlite_backend.h"
 #include "hisdb.h"
@@ -17,20 +18,24 @@ using hisdb_core::live;
 namespace {
 
 thread_local std::string open_error;
+thread_local std::string open_sqlstate;
 
 template <class MakeBackend>
 int open_handle(hisdb** out, MakeBackend&& make) noexcept {
     try {
         open_error.clear();
+        open_sqlstate.clear();
         if (!out) throw Error(HISDB_MISUSE, "no place for the new handle");
         *out = nullptr;
         auto db = std::make_unique<hisdb>();
         db->session = std::make_unique<hisdb_core::Session>(make());
+        db->dbms = db->session->backend().dbms();
         hisdb_core::registry_add(db.get(), HandleKind::connection);
         *out = db.release();
         return HISDB_OK;
     } catch (const Error& e) {
         open_error = e.what();
+        open_sqlstate = e.sqlstate();
         return e.status();
     } catch (const std::exception& e) {
         open_error = e.what();
@@ -89,6 +94,10 @@ int hisdb_adopt_pg(void* pgconn, hisdb** out) {
                        [&] { return hisdb_core::postgres::adopt(static_cast<pg_conn*>(pgconn)); });
 }
 
+int hisdb_adopt_odbc(void* sqlhdbc, hisdb** out) {
+    return open_handle(out, [&] { return hisdb_core::odbc::adopt(sqlhdbc); });
+}
+
 int hisdb_close(hisdb* handle) {
     hisdb* db = live(handle);
     if (!db) return HISDB_MISUSE;
@@ -116,6 +125,20 @@ const char* hisdb_errmsg(const hisdb* handle) {
 
 const char* hisdb_open_errmsg(void) {
     return open_error.c_str();
+}
+
+const char* hisdb_sqlstate(const hisdb* handle) {
+    const hisdb* db = live(handle);
+    return db ? db->sqlstate.c_str() : "";
+}
+
+const char* hisdb_open_sqlstate(void) {
+    return open_sqlstate.c_str();
+}
+
+const char* hisdb_dbms(const hisdb* handle) {
+    hisdb* db = live(handle);
+    return db ? db->dbms.c_str() : "";
 }
 
 const char* hisdb_backend(const hisdb* handle) {

@@ -115,7 +115,7 @@ bool Cursor::step() {
     }
     if (!running_) {
         if (session_.tracing()) trace_execution();
-        session_.ensure_transaction();
+        session_.ensure_transaction(!statement_->read_only() || translation_->draws_sequence);
         running_ = true;
     }
     try {
@@ -195,7 +195,7 @@ std::unique_ptr<Cursor> Session::prepare(std::string_view sql) {
     if (translation->empty) throw Error(HISDB_MISUSE, "empty SQL statement");
     std::unique_ptr<Statement> statement;
     if (translation->transaction_end == TransactionEnd::none) {
-        statement = backend_->prepare(translation->text);
+        statement = backend_->prepare_translated(*translation);
     }
     return std::make_unique<Cursor>(*this, std::move(translation), std::move(statement));
 }
@@ -206,8 +206,12 @@ void Session::exec(std::string_view sql) {
     }
 }
 
-void Session::ensure_transaction() {
-    if (!backend_->in_transaction()) backend_->begin();
+void Session::ensure_transaction(bool writes) {
+    if (writes) {
+        backend_->prepare_write();
+    } else if (!backend_->in_transaction()) {
+        backend_->begin();
+    }
 }
 
 void Session::end_transaction(TransactionEnd kind) {

@@ -89,7 +89,9 @@ public:
     void exec(std::string_view sql);
 
     bool in_transaction() { return backend_->in_transaction(); }
-    void ensure_transaction();
+    // A transaction is open for the statement to run in; for one that
+    // writes, one in which it may write (Backend::prepare_write).
+    void ensure_transaction(bool writes = false);
     void end_transaction(TransactionEnd kind);
 
     int64_t changes() const { return changes_; }

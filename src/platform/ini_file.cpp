@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/gbk.h"
+#include "common/utf8.h"
 
 namespace platform {
 namespace {
@@ -99,6 +100,26 @@ std::optional<std::string> read_file(const std::string& path) {
     return data;
 }
 
+// A value as the callers take it, well-formed UTF-8: a file that claims
+// UTF-8 by its byte-order mark may still hold other bytes, and a line cut at
+// its length limit may end inside a character. Each byte that is not part of
+// a character becomes '?'.
+std::string well_formed(std::string_view v) {
+    std::string out;
+    out.reserve(v.size());
+    for (std::size_t i = 0; i < v.size();) {
+        const std::size_t n = text::utf8_sequence_length(v, i);
+        if (n == 0) {
+            out.push_back('?');
+            ++i;
+        } else {
+            out.append(v.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
 std::string strip_quotes(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
         v = v.substr(1, v.size() - 2);
@@ -124,7 +145,7 @@ std::string ini_read(const std::string& path, std::string_view section, std::str
     // the profile functions skip them.
     ini_parse_stream(&next_line, &source, &on_pair, &lookup);
     if (!lookup.value) return std::string(default_value);
-    return strip_quotes(std::move(*lookup.value));
+    return well_formed(strip_quotes(*lookup.value));
 }
 
 }  // namespace platform

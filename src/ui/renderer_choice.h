@@ -22,7 +22,9 @@ inline constexpr char kQtPluginFile[] = "libpax_ui_qt.so";
 inline constexpr char kQtPluginEntry[] = "pax_ui_qt_renderer";
 using QtPluginEntry = Renderer* (*)();
 
-enum class RendererChoice { headless, qt };
+// win32: the native renderer of the Windows build (ui-win32/), chosen there
+// unless PAXTIDE_UI=headless.
+enum class RendererChoice { headless, qt, win32 };
 
 // What the environment asks for, without loading anything.
 PAX_UI_API RendererChoice wanted_renderer();

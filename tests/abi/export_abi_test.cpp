@@ -82,26 +82,31 @@ protected:
     hisdb* db_ = nullptr;
 };
 
+constexpr const char* kNoDatabase = "数据库句柄无效：主程序未传入可用的数据库连接";
+
 // A call without a usable database stops right after the presets, so the
-// caller sees exactly the presets, whatever the export's flow would have made
-// of the call. (The three-pay export answers that failure with its own fixed
-// texts: see NullOrForeignDatabaseHandleFailsCleanly.)
+// caller sees the presets, whatever the export's flow would have made of the
+// call, with the reason in the message output (the last one). (The three-pay
+// export answers that failure with its own fixed texts: see
+// NullOrForeignDatabaseHandleFailsCleanly.)
 TEST_F(ExportAbi, EveryExportIsFoundAndPresetsItsOutputs) {
     for (const hisdesk::ExportInfo& info : hisdesk::exports()) {
         SCOPED_TRACE(info.name);
         ASSERT_NE(lib_.symbol(info.name), nullptr);
         if (std::string(info.name) == "His_Three_PayPublic") continue;
         const auto out = call(info.name, nullptr, 255, {{"PXTDM00", "9.0"}, {"PMZZYBZ", "0"}});
-        EXPECT_EQ(texts(out), kPresets.at(info.name));
+        std::vector<std::string> expected = kPresets.at(info.name);
+        expected.back() = kNoDatabase;
+        EXPECT_EQ(texts(out), expected);
     }
 }
 
 TEST_F(ExportAbi, OutputsAreCutToTheCallersCapacity) {
     EXPECT_EQ(texts(call("His_QroPay_Service", db_, 2)), (std::vector<std::string>{"99", ""}));
-    // The registration refuses an order without a side; its reason is cut to
-    // one character (two GBK bytes).
+    // An order without an amount is refused; the reason is cut to one
+    // character (two GBK bytes).
     EXPECT_EQ(texts(call("His_DLL_PayPublic", db_, 2)),
-              (std::vector<std::string>{"", "fa", "门"}));
+              (std::vector<std::string>{"", "fa", "缴"}));
     EXPECT_EQ(texts(call("His_Three_PayPublic", db_, 0)), (std::vector<std::string>{"", "", ""}));
 }
 
@@ -138,7 +143,7 @@ TEST_F(ExportAbi, NullOrForeignDatabaseHandleFailsCleanly) {
     for (hisdb* bad : {static_cast<hisdb*>(nullptr), reinterpret_cast<hisdb*>(&garbage), closed}) {
         const auto pay = call("His_DLL_PayPublic", bad, 255);
         EXPECT_EQ(pay.result, -1);
-        EXPECT_EQ(texts(pay), (std::vector<std::string>{"", "fail", ""}));
+        EXPECT_EQ(texts(pay), (std::vector<std::string>{"", "fail", kNoDatabase}));
         // The three-pay export answers an internal failure with its fixed texts.
         const auto three = call("His_Three_PayPublic", bad, 255);
         EXPECT_EQ(three.result, 0);
@@ -201,8 +206,10 @@ TEST_F(ReentryTest, CallFromInsideARunningCallIsRefused) {
     const auto outer = call("His_DLL_PayPublic", db_, 255);
     ASSERT_TRUE(ran);
     EXPECT_EQ(inner.result, -1);
-    EXPECT_EQ(texts(inner), (std::vector<std::string>{"", "fail", ""}));
-    EXPECT_EQ(texts(outer), (std::vector<std::string>{"", "fail", "门诊住院标志[]无效"}));
+    // The running call's context is left alone; the refused one says why.
+    EXPECT_EQ(texts(inner), (std::vector<std::string>{
+                                "", "fail", "支付接口正在处理另一笔业务,本次调用未执行,请稍后重试"}));
+    EXPECT_EQ(texts(outer), (std::vector<std::string>{"", "fail", "缴费金额[0]不能为0"}));
 }
 
 TEST_F(ReentryTest, CallFromAnotherThreadWhileOneRunsIsRefused) {
@@ -220,7 +227,8 @@ TEST_F(ReentryTest, CallFromAnotherThreadWhileOneRunsIsRefused) {
     first.join();
     hisdb_close(other);
     EXPECT_EQ(second.result, -1);
-    EXPECT_EQ(texts(second), (std::vector<std::string>{"", "false", ""}));
+    EXPECT_EQ(texts(second), (std::vector<std::string>{
+                                 "", "false", "支付接口正在处理另一笔业务,本次调用未执行,请稍后重试"}));
 }
 
 }  // namespace

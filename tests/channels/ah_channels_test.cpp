@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 #include "channel_fixture.h"
 #include "paxtide/channels/ahlean/ahlean_channel.h"
@@ -113,28 +114,30 @@ TEST_F(AhLean, OutpatientRefundIsMadeInsideTheHospitalFirst) {
     EXPECT_EQ(quillet_->calls("His_Lean_Pay"), 1);
 }
 
-TEST_F(AhLean, LibraryProblemsAreToldOrRaisedAndTheFlagStillEnds) {
+// A library that is missing, lacks its entry point or cannot be loaded:
+// each is told, fails the payment with the reason in its message and in the
+// order's log, and the flag still ends.
+TEST_F(AhLean, LibraryProblemsAreToldRecordedAndTheFlagStillEnds) {
     order("AL0001", lean_fields());
     quillet_.reset();
-    fs::remove(host_ / "libQuillet.so");
-    channels::set_beginEndFlag("0");
-    EXPECT_FALSE(pay("AL0001"));
-    EXPECT_EQ(channels::beginEndFlag(), "2");
-
-    place(std::string(FAKE_VENDOR_DIR) + "/libYjPayClient.so", "libQuillet.so");
-    channels::set_beginEndFlag("0");
-    EXPECT_THROW(pay("AL0001"), std::runtime_error);
-    EXPECT_EQ(channels::beginEndFlag(), "2");
-
-    place_garbage("libQuillet.so");
-    try {
-        pay("AL0001");
-        ADD_FAILURE() << "a library that cannot be loaded raises";
-    } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "不能加载libQuillet.so请拷贝该文件到应用程序目录下！");
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[&] { fs::remove(host_ / "libQuillet.so"); },
+         "未找到\"libQuillet.so请拷贝该文件到应用程序目录下！"},
+        {[&] { place(std::string(FAKE_VENDOR_DIR) + "/libYjPayClient.so", "libQuillet.so"); },
+         "StartInit调用失败！"},
+        {[&] { place_garbage("libQuillet.so"); },
+         "不能加载libQuillet.so请拷贝该文件到应用程序目录下！"},
+    };
+    for (const auto& [arrange, reason] : cases) {
+        SCOPED_TRACE(reason);
+        arrange();
+        channels::set_beginEndFlag("0");
+        EXPECT_FALSE(pay("AL0001"));
+        EXPECT_EQ(channels::beginEndFlag(), "2");
+        EXPECT_EQ(messages().back(), reason);
+        EXPECT_EQ(message_, TJyxx.LogTem + reason);
+        EXPECT_EQ(header("AL0001", "JKXYXX"), message_.str());
     }
-    EXPECT_THAT(messages(), ElementsAre("未找到\"libQuillet.so请拷贝该文件到应用程序目录下！",
-                                        "StartInit调用失败！"));
 }
 
 const std::vector<Field>& union_fields() {
@@ -225,9 +228,14 @@ TEST_F(AhUnion, LibraryProblemsAreToldOrRaised) {
     fs::remove(host_ / "libBrenmoor.so");
     EXPECT_FALSE(pay("AU0001"));
     place(std::string(FAKE_VENDOR_DIR) + "/libQuillet.so", "libBrenmoor.so");
-    EXPECT_THROW(pay("AU0001"), std::runtime_error);
+    EXPECT_FALSE(pay("AU0001"));
+    EXPECT_THAT(message_.str(), HasSubstr("His_Union_Pay调用失败！"));
+    EXPECT_EQ(header("AU0001", "JKXYXX"), message_.str());
+    place_garbage("libBrenmoor.so");
+    EXPECT_FALSE(pay("AU0001"));
     EXPECT_THAT(messages(), ElementsAre("未找到\"libBrenmoor.so请拷贝该文件到应用程序目录下！",
-                                        "His_Union_Pay调用失败！"));
+                                        "His_Union_Pay调用失败！",
+                                        "不能加载libBrenmoor.so请拷贝该文件到应用程序目录下！"));
 }
 
 TEST_F(AhUnion, SignInSendsTheDatabasesMessageToTheTerminal) {

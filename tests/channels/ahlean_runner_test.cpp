@@ -72,10 +72,12 @@ TEST_F(AhLeanRunner, WhatTheWorkerShowsIsShownByTheHostThread) {
     EXPECT_THAT(messages(), ElementsAre("未找到\"libQuillet.so请拷贝该文件到应用程序目录下！"));
 }
 
-TEST_F(AhLeanRunner, AnErrorOnTheWorkerReachesTheCallerAfterTheJoin) {
+TEST_F(AhLeanRunner, ALibraryThatCannotBeLoadedFailsThePaymentOnTheWorker) {
     place_garbage("libQuillet.so");
-    EXPECT_THROW(run(), std::runtime_error);
+    run();
+    EXPECT_FALSE(TJyxx.result);
     EXPECT_EQ(channels::beginEndFlag(), "2");
+    EXPECT_THAT(messages(), ElementsAre("不能加载libQuillet.so请拷贝该文件到应用程序目录下！"));
 }
 
 TEST_F(AhLeanRunner, ClosingBeforeThePaymentStartsAsksFirst) {

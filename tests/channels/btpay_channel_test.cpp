@@ -10,6 +10,7 @@ namespace paxtide::testing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 const std::vector<Field>& bt_fields() {
     static const std::vector<Field> f = {
@@ -118,6 +119,9 @@ TEST_F(BtPay, PluginProblemsAreTold) {
                 ElementsAre("调用支付系统失败,请联系管理员！", "调用支付系统失败,请联系管理员！",
                             "无法调用支付系统,请检查是否注册了支付系统dll"));
     EXPECT_EQ(header("BT0001", "coalesce(OUTCS0,'')"), "");
+    // The reason reaches the message and the order's log.
+    EXPECT_THAT(message_.str(), HasSubstr("无法调用支付系统,请检查是否注册了支付系统dll"));
+    EXPECT_EQ(header("BT0001", "JKXYXX"), message_.str());
 }
 
 }  // namespace

@@ -14,3 +14,8 @@ target_compile_definitions(paxtide_channel_tests PRIVATE
                            FAKE_VENDOR_DIR="$<TARGET_FILE_DIR:fake_yjpay>")
 add_dependencies(paxtide_channel_tests fake_vendors)
 gtest_discover_tests(paxtide_channel_tests DISCOVERY_MODE PRE_TEST)
+# The loopback peer reads the SOAP calls it gets.
+if(NOT TARGET pugixml::pugixml)
+  find_package(pugixml REQUIRED)
+endif()
+target_link_libraries(paxtide_channel_tests PRIVATE pugixml::pugixml)

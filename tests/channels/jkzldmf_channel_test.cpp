@@ -196,6 +196,61 @@ TEST_F(Jkzl, PayerWhoNeverFinishesIsCancelledAndTheCallFails) {
     }
 }
 
+// A "paid" that answers another order or another amount, or a query that
+// contradicts itself, is neither booked nor cancelled: the outcome is
+// unknown, the order is left for the hospital to check (ZXZTBZ "3") with
+// the reply kept, and the cashier is told why. A query whose own code is a
+// failure is no answer at all: the order is cancelled as unpaid.
+TEST_F(Jkzl, PaidAnswerThatDoesNotMatchItsOrderIsNotBooked) {
+    auto paid_reply = [](const std::string& fee, const std::string& order) {
+        return "<Resp><TotalFee>" + fee + "</TotalFee><RespCode>10000</RespCode><RespMessage>" +
+               "平台说明</RespMessage><OrderId>PT9</OrderId><HisOrderId>" + order +
+               "</HisOrderId></Resp>";
+    };
+    const std::string query_paid = "<TradeResult>1</TradeResult><TradeState>SUCCESS</TradeState>";
+    struct Case {
+        std::string name, pay_reply, query_reply;
+        bool booked, unresolved, cancelled;
+    };
+    const std::vector<Case> cases = {
+        {"this order", paid_reply("12.5", "JK0001"), "", true, false, false},
+        {"another order", paid_reply("12.50", "JK0999"), "", false, true, false},
+        {"another amount", paid_reply("1.25", "JK0001"), "", false, true, false},
+        {"query: paid but closed", resp("-2"),
+         resp("10000", "<TradeResult>1</TradeResult><TradeState>CLOSED</TradeState>"), false,
+         true, false},
+        {"query: another order", resp("-2"),
+         resp("10000", query_paid + "<HisOrderId>JK0777</HisOrderId>"), false, true, false},
+        {"query: its own code a failure", resp("-2"), resp("40004", query_paid), false, false,
+         true},
+        {"query: this order", resp("-2"), resp("10000", query_paid), true, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlatformPeer peer;
+        peer.reply(kPing, "SUCCESS");
+        peer.reply(kPay, c.pay_reply);
+        if (!c.query_reply.empty()) peer.reply(kQuery, c.query_reply);
+        peer.reply(kCancel, resp("10000"));
+        TJyxx.serveraddr = peer.url("");
+        const std::string serial = "JK020" + std::to_string(n++);
+        jk_order(serial);
+        EXPECT_EQ(pay(serial), c.booked);
+        std::size_t cancels = 0;
+        for (const auto& r : peer.requests()) cancels += r.path == "/Hos-faceToface/pay/reverseOrder.do";
+        EXPECT_EQ(cancels, c.cancelled ? 1u : 0u);
+        if (c.unresolved) {
+            EXPECT_EQ(code_, "UNRESOLVED");
+            EXPECT_THAT(message_.str(), HasSubstr("订单待核实"));
+            EXPECT_EQ(header(serial, "ZXZTBZ"), "3");
+            EXPECT_EQ(header(serial, "OUTCS0"), c.pay_reply);
+        } else if (!c.booked) {
+            EXPECT_EQ(header(serial, "ZXZTBZ"), "4");  // cancelled as unpaid
+        }
+    }
+}
+
 TEST_F(Jkzl, RefundOutcomeRules) {
     struct Case {
         const char* side;
@@ -544,6 +599,32 @@ TEST_F(JkzlOrders, StandAloneQueryJudgesByPaymentResultOrRefundState) {
     EXPECT_FALSE(query("JK0042"));
     EXPECT_EQ(code_, "8888");
     EXPECT_THAT(message_.str(), HasSubstr("健康之路当面付解析订单查询返回xml异常!"));
+}
+
+// The stand-alone query counts a payment made only when the query itself
+// succeeded and its channel state does not say otherwise.
+TEST_F(JkzlOrders, StandAloneQueryThatContradictsItselfIsNoPayment) {
+    struct Case {
+        std::string more;
+        std::string code;
+        bool paid;
+    };
+    const std::vector<Case> cases = {
+        {"<TradeResult>1</TradeResult><TradeState>SUCCESS</TradeState>", "10000", true},
+        {"<TradeResult>1</TradeResult><TradeState>SUCCESS</TradeState>", "40004", false},
+        {"<TradeResult>1</TradeResult><TradeState>NOTPAY</TradeState>", "10000", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code + c.more);
+        PlatformPeer peer;
+        peer.reply(kPing, "SUCCESS");
+        peer.reply(kQuery, resp(c.code, c.more));
+        TJyxx.serveraddr = peer.url("");
+        const std::string serial = "JKQ0" + std::to_string(n++);
+        jk_order(serial);
+        EXPECT_EQ(query(serial), c.paid);
+    }
 }
 
 TEST_F(JkzlOrders, StandAloneCancellationMarksBothOrders) {

@@ -338,28 +338,87 @@ TEST_F(YjPay, InHospitalFirstRefundModes) {
     EXPECT_THAT(log(), HasSubstr("易家支付院内优先退款返回值(0:失败 1:成功 2:不执行):0 错误信息:"));
 }
 
-TEST_F(YjPay, LibraryProblemsAreToldOrRaised) {
-    order("YJ0001", yj_fields());
-    EXPECT_FALSE(pay("YJ0001"));
-    EXPECT_THAT(messages(),
-                ElementsAre("未找到libYjPayClient.so请拷贝该文件到应用程序yjclient目录下！"));
-    // Nothing is recorded after a call that did not happen.
-    EXPECT_EQ(header("YJ0001", "coalesce(OUTCS0,'')"), "");
-
-    place_garbage("libYjPayClient.so", "yjclient");
-    try {
-        pay("YJ0001");
-        ADD_FAILURE() << "a library that cannot be loaded raises";
-    } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "不能加载libYjPayClient.so请拷贝该文件到应用程序yjclient目录下！");
+// A library that is missing, cannot be loaded or lacks its entry point: the
+// operator is told, the payment fails with the reason in its message, the
+// step is recorded, and a refund's hold is given back, whichever it is.
+TEST_F(YjPay, LibraryProblemsAreToldRecordedAndReleased) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [] {}, "未找到libYjPayClient.so请拷贝该文件到应用程序yjclient目录下！"},
+        {"not a library", [&] { place_garbage("libYjPayClient.so", "yjclient"); },
+         "不能加载libYjPayClient.so请拷贝该文件到应用程序yjclient目录下！"},
+        {"no entry",
+         [&] {
+             place(std::string(FAKE_VENDOR_DIR) + "/libQuillet.so", "libYjPayClient.so",
+                   "yjclient");
+         },
+         "libYjPayClient.so中没有入口yjPay,请核对libYjPayClient.so的版本！"},
+    };
+    TJyxx.JFBZ00 = "1";
+    TJyxx.MZ_PAY_TKMSCS = "Y";
+    TJyxx.ZFQDBM = "YJPAY";
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const std::string serial = "YJ05" + std::to_string(n++);
+        order(serial, yj_fields());
+        const std::size_t shown = messages().size();
+        EXPECT_FALSE(pay(serial));
+        ASSERT_EQ(messages().size(), shown + 1);
+        EXPECT_EQ(messages().back(), c.reason);
+        EXPECT_EQ(message_, std::string("退款") + c.reason);
+        // The step where it stopped is in the order's log, and the held
+        // amount is free again.
+        EXPECT_EQ(header(serial, "JKXYXX"), std::string("退款") + c.reason);
+        EXPECT_EQ(header(serial, "coalesce(OUTCS0,'')"), "");
+        EXPECT_EQ(header(serial, "TKJYLX"), "JD");
+        EXPECT_EQ(scalar("select TYJE00 from SF_BRZHXX where BRID00=100001"), "0");
     }
+}
 
-    place(std::string(FAKE_VENDOR_DIR) + "/libQuillet.so", "libYjPayClient.so", "yjclient");
-    try {
-        pay("YJ0001");
-        ADD_FAILURE() << "a library without its entry raises";
-    } catch (const std::exception& e) {
-        EXPECT_THAT(e.what(), HasSubstr("yjPay"));
+// A "succeeded" that names another merchant serial or amount does not
+// answer this order: it is neither booked nor refused, the order is left
+// for the hospital to check, and the cashier is told why.
+TEST_F(YjPay, SuccessForAnotherOrderOrAmountLeavesTheOrderUnresolved) {
+    std::vector<Field> fields = yj_fields();
+    for (Field& f : fields) {
+        if (f.key == "mchOrderNo" || f.key == "amount") f.direction = "2";
+    }
+    struct Case {
+        const char* name;
+        const char* entity;
+        bool booked;
+    };
+    const std::vector<Case> cases = {
+        {"this order", R"("mchOrderNo":"YJ0001","amount":1250)", true},
+        {"amount as text", R"("mchOrderNo":"YJ0001","amount":"1250.00")", true},
+        {"no order named", R"("payOrderId":"P1")", true},
+        {"another order", R"("mchOrderNo":"YJ0002","amount":1250)", false},
+        {"another amount", R"("mchOrderNo":"YJ0001","amount":125)", false},
+    };
+    auto yj = vendor();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string serial = "YJ06" + std::to_string(n++);
+        order(serial, fields);
+        yj->reply("yjPay", std::string(R"({"errorcode":"0000","entity":{"status":2,)") + c.entity +
+                               "}}");
+        EXPECT_EQ(pay(serial), c.booked);
+        if (c.booked) {
+            EXPECT_EQ(code_, "2");
+            continue;
+        }
+        EXPECT_EQ(code_, "UNRESOLVED");
+        EXPECT_THAT(message_.str(), HasSubstr("平台应答与本订单不符"));
+        EXPECT_EQ(header(serial, "ZXZTBZ"), "3");
+        EXPECT_THAT(header(serial, "OUTCS0"), HasSubstr("status"));  // the reply is kept
+        EXPECT_EQ(scalar("select count(*) from BM_YJZFLS"), "3");  // the booked ones only
     }
 }
 
@@ -397,7 +456,9 @@ TEST_F(YjPay, SimulationFormLetsTheOperatorChooseTheReply) {
             auto& form = dynamic_cast<forms::TfrmPay_virtual&>(f);
             EXPECT_EQ(form.lb_hint.caption,
                       "[统一下单|退款.unifiedPayOrder|refund]正在等待本地模拟交换数据");
-            EXPECT_THAT(form.M_YBQQXX.text(), StartsWith(R"({"reqKey":"RK1")"));
+            // The merchant keys are masked as in the log.
+            EXPECT_THAT(form.M_YBQQXX.text(), StartsWith(R"({"reqKey":"******","resKey":"******")"));
+            EXPECT_THAT(form.M_YBQQXX.text(), Not(HasSubstr("RK1")));
             EXPECT_EQ(form.lb_time.caption, "2");
         });
         c.act(scene);

@@ -17,5 +17,15 @@ if(PAXTIDE_FLOW_TESTS)
   if(TARGET fake_vendors)
     add_dependencies(paxtide_flow_tests fake_vendors)
   endif()
-  gtest_discover_tests(paxtide_flow_tests DISCOVERY_MODE PRE_TEST)
+  # Every flow test loads the payment library and unloads it after: the
+  # leak checker's fault with the unloaded library's thread-local storage
+  # (see abi_tests in tests/CMakeLists.txt), and the same setting.
+  gtest_discover_tests(paxtide_flow_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=use_tls=0")
+  # The loopback peer reads the SOAP calls it gets and checks the RB
+  # channel's signatures.
+  if(NOT TARGET pugixml::pugixml)
+    find_package(pugixml REQUIRED)
+  endif()
+  target_link_libraries(paxtide_flow_tests PRIVATE pugixml::pugixml pax_crypto)
 endif()

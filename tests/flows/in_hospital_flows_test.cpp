@@ -88,10 +88,11 @@ TEST_F(PrepaidPlatformDay, RefusedBookingIsRolledBackWith99AndNoDialog) {
     EXPECT_EQ(scalar("select ZHYE00 from SF_BRZHXX where BRID00=100001"), "50");
 }
 
-// The in-hospital channel itself is not in this build: the order is
-// registered through the outpatient-named procedure on both sides, then
-// the channel's refusal is shown and rolled back.
-TEST_F(PrepaidPlatformDay, InHospitalChannelRegistersThenReportsItCannotPay) {
+// The in-hospital exports pay through the VM channel: the order is
+// registered through the outpatient-named procedure on both sides, the
+// channel answers (here from its simulation catalogue) and the payment is
+// confirmed; a refusal is shown and rolled back.
+TEST_F(PrepaidPlatformDay, InHospitalExportsPayThroughTheVmChannel) {
     struct Case {
         const char* name;
         const char* side;
@@ -101,30 +102,67 @@ TEST_F(PrepaidPlatformDay, InHospitalChannelRegistersThenReportsItCannotPay) {
         {"His_YN_PayPublic_MZ", "0", {{"PGHID00", "5001"}, {"PGHH000", "MZ20240305001"}}},
         {"His_YN_PayPublic_ZY", "1", {{"PZYID00", "6002"}, {"PZYH000", "ZY2024002"}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::map<std::string, std::string> args = {
-            {"PXTDM00", "9.0"},    {"PJKLXBH", "4"},         {"PCZY000", "1001"},
-            {"PCZYXM0", "收费员张三"}, {"pCZYKS0", "12"},        {"PBRID00", "100001"},
-            {"PJFBZ00", "0"},      {"PZFFS00", "24"},        {"PZFFSMC", "微信扫码"},
-            {"PJFJE00", "12.5"},   {"PJZDH00", "0"},         {"PYJDH00", "0"},
-            {"PFKTM00", "134567890123456789"}, {"PTKDDH0", ""}, {"pInData", ""},
-            {"PCOMMIT", "Y"}};
-        args.insert(c.args.begin(), c.args.end());
-        close_next_message();
-        const auto out = call(c.name, args);
-        EXPECT_EQ(out.result, 100);
-        EXPECT_NE(output(out, "PERRMSG").find("Exe_YN_PAY"), std::string::npos);
-        const std::string serial = output(out, "PDDLSH0");
-        ASSERT_FALSE(serial.empty());
-        db::exec(db_, "Rollback");
-        // Committed at registration, before the channel was tried.
-        EXPECT_EQ(order_value(serial, "MZZYBZ"), c.side);
-        EXPECT_EQ(order_value(serial, "ZXZTBZ"), "0");
+    setting("PAY_Virtual_Open", "Y");
+    for (const char* error : {"N", "Y"}) {
+        setting("PAY_Virtual_Error", error);
+        setting("PAY_Virtual_Query", error);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + error);
+            std::map<std::string, std::string> args = {
+                {"PXTDM00", "9.0"},    {"PJKLXBH", "4"},         {"PCZY000", "1001"},
+                {"PCZYXM0", "收费员张三"}, {"pCZYKS0", "12"},        {"PBRID00", "100001"},
+                {"PJFBZ00", "0"},      {"PZFFS00", "24"},        {"PZFFSMC", "微信扫码"},
+                {"PJFJE00", "12.5"},   {"PJZDH00", "0"},         {"PYJDH00", "0"},
+                {"PFKTM00", "134567890123456789"}, {"PTKDDH0", ""}, {"pInData", ""},
+                {"PCOMMIT", "Y"}};
+            args.insert(c.args.begin(), c.args.end());
+            if (std::string(error) == "Y") close_next_message();
+            const auto out = call(c.name, args);
+            const std::string serial = output(out, "PDDLSH0");
+            ASSERT_FALSE(serial.empty());
+            db::exec(db_, "Rollback");
+            EXPECT_EQ(order_value(serial, "MZZYBZ"), c.side);
+            if (std::string(error) == "N") {
+                EXPECT_EQ(out.result, 0) << output(out, "PERRMSG");
+                EXPECT_EQ(output(out, "PReCode"), "success");
+            } else {
+                EXPECT_EQ(out.result, 100);
+                EXPECT_EQ(output(out, "PReCode"), "fail");
+                EXPECT_EQ(order_value(serial, "ZXZTBZ"), "0");
+            }
+        }
     }
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[0].caption, "门诊缴费失败!");
-    EXPECT_EQ(messages()[0].message.rfind("门诊缴费业务处理错误:错误码：", 0), 0u);
+    EXPECT_EQ(messages()[0].message.rfind("门诊缴费业务处理错误:错误码：fail", 0), 0u);
+}
+
+// The registration stands, then its COMMIT fails: the money may move from
+// here on, so the cashier gets the order serial with the failure code and
+// the database's words, and the open work is rolled back, as the general
+// payment export answers it.
+TEST_F(PrepaidPlatformDay, ErrorAfterRegistrationKeepsTheSerialAndSaysWhy) {
+    // A deferred constraint the registration breaks: checked only at COMMIT.
+    db::exec(db_, "PRAGMA foreign_keys=ON");
+    db::exec(db_,
+             "create table order_audit (DDLSH0 text references audit_parent(DDLSH0) "
+             "deferrable initially deferred)");
+    db::exec(db_, "create table audit_parent (DDLSH0 text primary key)");
+    db::exec(db_, "create trigger audit_order after insert on BM_ZFRZ00 begin "
+                  "insert into order_audit values ('no such order'); end");
+    db::exec(db_, "COMMIT");
+    const auto out = call("His_YN_PayPublic_MZ",
+                          {{"PXTDM00", "9.0"}, {"PJKLXBH", "4"}, {"PCZY000", "1001"},
+                           {"PCZYXM0", "收费员张三"}, {"pCZYKS0", "12"}, {"PBRID00", "100001"},
+                           {"PGHID00", "5001"}, {"PGHH000", "MZ20240305001"}, {"PJFBZ00", "0"},
+                           {"PZFFS00", "24"}, {"PZFFSMC", "微信扫码"}, {"PJFJE00", "12.5"},
+                           {"PFKTM00", "134567890123456789"}, {"PCOMMIT", "Y"}});
+    EXPECT_EQ(out.result, -1);
+    EXPECT_FALSE(output(out, "PDDLSH0").empty()) << "the serial, to look the order up";
+    EXPECT_EQ(output(out, "PReCode"), "fail");
+    EXPECT_NE(output(out, "PERRMSG").find("FOREIGN KEY"), std::string::npos)
+        << output(out, "PERRMSG");
+    EXPECT_EQ(count("BM_ZFRZ00"), 0) << "the registration was not rolled back";
 }
 
 }  // namespace

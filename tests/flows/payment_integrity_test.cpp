@@ -76,6 +76,9 @@ TEST_F(IntegrityDay, CardPaymentTheJournalRefusesIsNotReportedDone) {
     close_next_message();
     const auto out = pay_new_file();
     EXPECT_EQ(out.result, 100);
+    // The platform's acceptance ("000000") stays in the payment log; the
+    // host is told the failure code.
+    EXPECT_EQ(output(out, "PReCode"), "999999");
     EXPECT_NE(output(out, "PERRMSG").find("POS流水登记失败:"), std::string::npos);
     EXPECT_NE(output(out, "PERRMSG").find("POS日结已完成"), std::string::npos);
     EXPECT_FALSE(output(out, "PDDLSH0").empty()) << "the order, to look the payment up";
@@ -100,6 +103,7 @@ TEST_F(IntegrityDay, BookingWhoseCommitFailsIsNotReportedDone) {
     scenario().op().acknowledge();  // the failed COMMIT itself
     const auto out = pay_outpatient();
     EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(output(out, "PReCode"), "999999");
     EXPECT_NE(output(out, "PERRMSG").find("提交事务失败,充值已回滚:"), std::string::npos);
     EXPECT_NE(output(out, "PERRMSG").find("FOREIGN KEY"), std::string::npos);
     EXPECT_EQ(balance(), "0");

@@ -84,34 +84,39 @@ TEST_F(PlatformClientDay, MissingClientIsNamedToTheOperator) {
     EXPECT_EQ(messages()[0].caption, "设置服务失败!");
 }
 
-// A file that is not a library, or a library without payTrans, ends the
-// export with -1 and the initial outputs; nothing is shown for it.
-TEST_F(PlatformClientDay, BrokenClientEndsTheCall) {
+// A file that is not a library, or a library without payTrans, fails like a
+// missing client: the operator is told why, the set-up fails, and the
+// payment is refused with the reason in its message and its order's log.
+TEST_F(PlatformClientDay, BrokenClientIsNamedToTheOperatorLikeAMissingOne) {
     struct Case {
         const char* name;
         std::function<void()> place;
+        std::string reason;
     };
     const std::vector<Case> cases = {
         {"not a library",
-         [&] { std::ofstream(host_ / kClientFile) << "MZ this is not a library"; }},
+         [&] { std::ofstream(host_ / kClientFile) << "MZ this is not a library"; },
+         "不能加载libpayclient.so请拷贝该文件到应用程序目录下！"},
         {"no entry point",
          [&] {
              install_fake(std::string(FAKE_VENDOR_DIR) + "/libpayclient_noentry.so", kClientFile);
-         }},
+         },
+         "找不到指定的程序: libpayclient.so 没有入口点payTrans"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.place();
+        scenario().transcript().clear();
         const auto setup = set_up();
         EXPECT_EQ(setup.result, -1);
-        const auto out = pay_outpatient({{"PCOMMIT", "N"}});
-        EXPECT_EQ(out.result, -1);
-        EXPECT_EQ(output(out, "PDDLSH0"), "");
+        EXPECT_EQ(plain_messages(), std::vector<std::string>{c.reason});
+        close_next_message();
+        const auto out = pay_outpatient();
+        EXPECT_EQ(out.result, 100);
         EXPECT_EQ(output(out, "PReCode"), "999999");
-        EXPECT_EQ(output(out, "PERRMSG"), "");
-        EXPECT_TRUE(messages().empty());
-        EXPECT_TRUE(plain_messages().empty());
-        db::exec(db_, "Rollback");
+        EXPECT_EQ(output(out, "PERRMSG"), c.reason);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].caption, "设置服务失败!");
         fs::remove(host_ / kClientFile);
     }
 }

@@ -154,7 +154,8 @@ TEST_F(PlatformClientDay, PlatformResultReachesThePaymentDocumentAndPosJournal) 
 
 // Every way a payment can be refused before money moves: the cashier sees
 // why, the host gets 100 with the code and message, and the order is kept
-// (committed before the exchange) or rolled back (refused before it).
+// (committed before the library waited for the client) or rolled back
+// (refused before it).
 TEST_F(PlatformClientDay, RefusalsAreShownRolledBackAndRecorded) {
     const std::string refused = R"({"respCode":"100001","respMsg":"余额不足"})";
     const std::string no_setup = R"({"respCode":"900001","respMsg":"未配置终端"})";
@@ -185,7 +186,7 @@ TEST_F(PlatformClientDay, RefusalsAreShownRolledBackAndRecorded) {
          "设置服务失败!",
          "设置服务错误:\r\nrespCode=900001\r\nrespMsg=未配置终端",
          no_setup,
-         false},
+         true},
         {"unknown patient",
          {{"PBRID00", "999999"}},
          {},
@@ -224,7 +225,8 @@ TEST_F(PlatformClientDay, RefusalsAreShownRolledBackAndRecorded) {
         EXPECT_EQ(shown[0].detail, c.detail);
         const std::string serial = output(out, "PDDLSH0");
         EXPECT_EQ(count("BM_ZFRZ00 where DDLSH0='" + serial + "'"), c.order_kept ? 1 : 0);
-        if (c.order_kept) {
+        // The set-up exchange has no reply of the order's own.
+        if (c.order_kept && c.replies.size() > 1) {
             EXPECT_EQ(order_value(serial, "JKXYBM"), c.code);
         }
     }
@@ -241,6 +243,7 @@ TEST_F(PlatformClientDay, UnusableRepliesAreRefusalsWithTheExchangeRecorded) {
         std::string reply;  // as the client writes it; "!..." see fake_script.h
         int result;
         std::string kept;  // OUTCS0 (800 at most) and the detail shown (255 at most)
+        std::string message = {};  // why, when the client could not answer at all
     };
     const std::vector<Case> cases = {
         {"not JSON", "<html>502 Bad Gateway</html>", 28, "<html>502 Bad Gateway</html>"},
@@ -248,7 +251,7 @@ TEST_F(PlatformClientDay, UnusableRepliesAreRefusalsWithTheExchangeRecorded) {
         {"whole area without a zero", "!fill", 20481, std::string(20481, 'x')},
         {"result 0 for a good reply", good, 0, accepted()},
         {"result cutting the reply", good, 12, accepted()},
-        {"client throws", "!throw", 0, ""},
+        {"client throws", "!throw", 0, "", "调用libpayclient.so异常！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,16 +263,47 @@ TEST_F(PlatformClientDay, UnusableRepliesAreRefusalsWithTheExchangeRecorded) {
 
         const auto out = pay_outpatient();
         EXPECT_EQ(out.result, 100);
-        EXPECT_EQ(output(out, "PReCode"), "");
-        EXPECT_EQ(output(out, "PERRMSG"), "");
+        EXPECT_EQ(output(out, "PReCode"), "999999");  // a failure never goes without its code
+        EXPECT_EQ(output(out, "PERRMSG"), c.message);
         const auto shown = messages();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].message, "门诊扫码支付错误:\r\nrespCode=\r\nrespMsg=");
+        EXPECT_EQ(shown[0].message, "门诊扫码支付错误:\r\nrespCode=\r\nrespMsg=" + c.message);
         EXPECT_EQ(shown[0].detail, c.kept.substr(0, 255));
         const std::string serial = output(out, "PDDLSH0");
         EXPECT_EQ(order_value(serial, "OUTCS0"), c.kept.substr(0, 800));
         EXPECT_EQ(order_value(serial, "JKXYBM"), "");
         EXPECT_EQ(order_value(serial, "INCS00").rfind(kPaymentHead, 0), 0u);
+    }
+}
+
+// The hospital marks the order's own serial as a field the platform must
+// give back: an acceptance that names another order is not booked, and the
+// order is left for the hospital to check.
+TEST_F(PlatformClientDay, AcceptanceForAnotherOrderLeavesTheOrderUnresolved) {
+    db::exec(db_, "create trigger echo_serial after insert on BM_ZFRZMX "
+                  "when new.ZDBM00='outTradeNo' begin "
+                  "update BM_ZFRZMX set FSLX00='2' where rowid=new.rowid; end");
+    db::exec(db_, "COMMIT");
+    for (const char* named : {"", "ANOTHER0001"}) {
+        SCOPED_TRACE(named);
+        scenario().transcript().clear();
+        reply(accepted());
+        reply(std::string(R"({"respCode":"000000","respMsg":"交易成功","outTradeNo":")") + named +
+              "\"}");
+        if (*named != '\0') close_next_message();
+        const auto out = pay_outpatient();
+        const std::string serial = output(out, "PDDLSH0");
+        if (*named == '\0') {  // the reply names no order: nothing to compare
+            EXPECT_EQ(out.result, 0) << output(out, "PERRMSG");
+            continue;
+        }
+        EXPECT_EQ(out.result, 100);
+        EXPECT_EQ(output(out, "PReCode"), "UNRESOLVED");
+        EXPECT_NE(output(out, "PERRMSG").find("平台应答与本订单不符"), std::string::npos)
+            << output(out, "PERRMSG");
+        db::exec(db_, "Rollback");
+        EXPECT_EQ(order_value(serial, "ZXZTBZ"), "3");
+        EXPECT_NE(order_value(serial, "OUTCS0").find("ANOTHER0001"), std::string::npos);
     }
 }
 

@@ -67,16 +67,11 @@ TEST_F(VendorDay, ChannelsThatCannotPayEndWith100AfterRegistration) {
         std::string code, letter, message;
     };
     const std::vector<Case> cases = {
-        {"VMPAY", "", "Exe_YN_PAY"},
-        {"QROF", "", "Exe_YN_PAY"},
-        {"", "M", "Exe_YN_PAY"},
         {"LKWLPAY", "", "Exe_LKWL_PAY"},
         {"", "P", "Exe_LKWL_PAY"},
         {"ZHLDZF", "", "Exe_ZHLDZF_PAY"},
         {"YLPAY", "", "Exe_YL_PAY"},
         {"", "q", "Exe_YL_PAY"},
-        {"RBZF", "", "Exe_RBPAY_PAY"},
-        {"RBPAY", "", "Exe_RBPAY_PAY"},
         {"NOSUCH", "",
          "调用DLL:Paxtide.dll异常,未定义正确的接口方法,请核对启用参数是否正确！NOSUCH"},
         // Platform-client orders have their own exports: nothing is exchanged.
@@ -106,10 +101,42 @@ TEST_F(VendorDay, ChannelsThatCannotPayEndWith100AfterRegistration) {
     EXPECT_EQ(count("BM_ZFRZ00 where ZXZTBZ='1'"), 0);
 }
 
+// The dialog of a channel that gave no reply shows this call's message, not
+// the raw reply of the call before (another patient's).
+TEST_F(VendorDay, FailureDialogNeverShowsThePreviousCallsReply) {
+    route("JKZLPAY");
+    const auto paid = pay();
+    ASSERT_EQ(paid.result, 0) << output(paid, "PERRMSG");
+    route("NOSUCH");
+    close_next_message();
+    const auto out = pay();
+    EXPECT_EQ(out.result, 100);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].detail, messages()[0].message);
+    EXPECT_EQ(messages()[0].detail.find("<Resp>"), std::string::npos) << messages()[0].detail;
+}
+
+// A simulated YJPAY payment and its refund are journalled with the merchant
+// serial and the amount (in cents) the vendor's entity carries back.
+TEST_F(VendorDay, SimulatedYjpayTransactionsAreJournalledWithSerialAndAmount) {
+    route("YJPAY");
+    const auto paid = pay({{"PZFFS00", "3"}, {"PZFFSMC", "支票"}});
+    ASSERT_EQ(paid.result, 0) << output(paid, "PERRMSG");
+    const std::string serial = output(paid, "PDDLSH0");
+    const auto refunded =
+        refund(serial, {{"PZFFS00", "3"}, {"PZFFSMC", "支票"}, {"PJFJE00", "-12.5"}});
+    ASSERT_EQ(refunded.result, 0) << output(refunded, "PERRMSG");
+    db::exec(db_, "Rollback");
+    EXPECT_EQ(scalar("select SHLSH0 || '|' || JE0000 from BM_YJZFLS where LSLX00='1'"),
+              serial + "|1250");
+    EXPECT_EQ(scalar("select SHLSH0 || '|' || JE0000 from BM_YJZFLS where LSLX00='2'"),
+              output(refunded, "PDDLSH0") + "|1250");
+}
+
 TEST_F(VendorDay, RefusedRegistrationIsShownAndNothingIsKept) {
     route("JKZLPAY");
     close_next_message();
-    const auto out = pay({{"PJFJE00", "0"}});
+    const auto out = pay({{"PMZZYBZ", "2"}});
     EXPECT_EQ(out.result, 100);
     EXPECT_EQ(output(out, "PReCode"), "fail");
     ASSERT_EQ(messages().size(), 1u);
@@ -130,6 +157,11 @@ TEST_F(VendorDay, ReplyThatDoesNotMeanPaidIsRolledBackWith101) {
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].caption, "[门诊缴费]失败!");
     EXPECT_EQ(messages()[0].message, "[门诊缴费]支付失败!错误码:10000 错误信息:模拟支付成功");
+    // The host is not told "10000" and "模拟支付成功" for a failure: the code
+    // is the failure code and the message says what failed; the platform's
+    // code stays in the payment log.
+    EXPECT_EQ(output(out, "PReCode"), "fail");
+    EXPECT_EQ(output(out, "PERRMSG"), messages()[0].message);
     db::exec(db_, "Rollback");
     EXPECT_EQ(order_value(output(out, "PDDLSH0"), "ZXZTBZ"), "0");
 }
@@ -164,8 +196,76 @@ TEST_F(VendorDay, FailureAfterTheExchangeKeepsTheOrderSerial) {
     EXPECT_EQ(out.result, -1);
     const std::string serial = output(out, "PDDLSH0");
     EXPECT_FALSE(serial.empty());
-    EXPECT_EQ(output(out, "PReCode"), "10000");
+    // A failure never reads as the platform's success: the failure code, and
+    // what failed in the database's own words.
+    EXPECT_EQ(output(out, "PReCode"), "fail");
+    EXPECT_NE(output(out, "PERRMSG").find("ORA-03113"), std::string::npos);
     EXPECT_EQ(count("BM_ZFRZ00"), 0) << "the registration was not rolled back";
+}
+
+// The order was paid and confirmed, then the final COMMIT failed: the
+// export fails, and its code is not the confirmation's "success".
+TEST_F(VendorDay, FailedFinalCommitIsNotReportedAsSuccess) {
+    route("JKZLPAY");
+    db::exec(db_, "PRAGMA foreign_keys=ON");
+    db::exec(db_,
+             "create table confirm_audit (DDLSH0 text references audit_parent(DDLSH0) "
+             "deferrable initially deferred)");
+    db::exec(db_, "create table audit_parent (DDLSH0 text primary key)");
+    db::exec(db_, "create trigger audit_confirmed after update of ZXZTBZ on BM_ZFRZ00 "
+                  "when new.ZXZTBZ='1' begin insert into confirm_audit values ('x'); end");
+    db::exec(db_, "COMMIT");
+    // An admission's confirmation leaves the COMMIT to the flow.
+    const auto out = pay({{"PMZZYBZ", "1"}, {"PZYGHID", "6002"}, {"PZYHGHH", "ZY2024002"}});
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(out.result, -1);
+    EXPECT_FALSE(output(out, "PDDLSH0").empty());
+    EXPECT_EQ(output(out, "PReCode"), "fail");
+    EXPECT_NE(output(out, "PERRMSG").find("FOREIGN KEY"), std::string::npos)
+        << output(out, "PERRMSG");
+}
+
+// Amounts no cashier could mean are refused before anything is registered;
+// a refund may come with either sign, and float noise is no third decimal.
+TEST_F(VendorDay, AmountsThatCannotBeMeantAreRefusedBeforeRegistration) {
+    route("JKZLPAY");
+    setting("ZDJFJE", "5000");
+    struct Case {
+        const char* amount;
+        const char* direction;
+        const char* reason;  // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"0", "0", "不能为0"},
+        {"-12.5", "0", "为负数"},
+        {"12.345", "0", "超过两位小数"},
+        {"1e20", "0", "超过单笔允许的最大金额[5000]"},
+        {"5000.01", "0", "超过单笔允许的最大金额[5000]"},
+        {"-1e308", "1", "超过单笔允许的最大金额[5000]"},
+        {"0.30000000000000004", "0", ""},
+        {"5000", "0", ""},
+    };
+    int refused = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.amount) + "/" + c.direction);
+        if (*c.reason != '\0') close_next_message();
+        const auto out = pay({{"PJFJE00", c.amount}, {"PJFBZ00", c.direction}});
+        if (*c.reason == '\0') {
+            EXPECT_EQ(out.result, 0) << output(out, "PERRMSG");
+            continue;
+        }
+        ++refused;
+        EXPECT_EQ(out.result, 100);
+        EXPECT_EQ(output(out, "PDDLSH0"), "");
+        EXPECT_EQ(output(out, "PReCode"), "fail");
+        EXPECT_NE(output(out, "PERRMSG").find(c.reason), std::string::npos)
+            << output(out, "PERRMSG");
+        ASSERT_FALSE(messages().empty());
+        EXPECT_EQ(messages().back().caption, "缴费金额错误!");
+    }
+    db::exec(db_, "Rollback");
+    EXPECT_EQ(count("BM_ZFRZ00"), 2) << "only the accepted amounts were registered";
+    EXPECT_EQ(static_cast<int>(messages().size()), refused);
 }
 
 // The hospital refunded inside first (an admission: held the amount); the

@@ -1,13 +1,17 @@
 // The transaction query export and the side services: querying a JKZLDMF
-// order by letter, the mobile-insurance pushes and the wristband payment.
+// or RB order by letter, the mobile-insurance messages and the wristband
+// bedside-card payments of the three vendors.
 #include <string>
 #include <vector>
 
 #include "platform_peer.h"
+#include "side_services_fixture.h"
 #include "vendor_dispatch_fixture.h"
 
 namespace flows {
 namespace {
+
+using paxtide::testing::PlatformPeer;
 
 class QueryDay : public VendorDay {
   protected:
@@ -54,6 +58,22 @@ TEST_F(QueryDay, LetterRQueriesTheOrderThroughARegisteredQuery) {
     EXPECT_EQ(order_value(serial, "TKDDH0"), order);
 }
 
+// Without a platform the query answers from the simulation catalogue, with
+// the state a query is read for: a simulated payment queries as paid, a
+// simulated refund as refunded.
+TEST_F(QueryDay, SimulatedQueryAnswersWithTheStateItIsReadFor) {
+    route("JKZLPAY");
+    const auto paid = pay();
+    ASSERT_EQ(paid.result, 0) << output(paid, "PERRMSG");
+    const std::string order = output(paid, "PDDLSH0");
+    for (const char* direction : {"0", "1"}) {
+        SCOPED_TRACE(direction);
+        const auto out = query("R", order, {{"PJFBZ00", direction}});
+        EXPECT_EQ(out.result, 1) << output(out, "FERRMSG");
+        EXPECT_EQ(output(out, "FReCode"), "10000");
+    }
+}
+
 TEST_F(QueryDay, OtherLettersQueryNothingOrOnlyAnswerInTheirOutputs) {
     route("JKZLPAY");
     struct Case {
@@ -65,7 +85,6 @@ TEST_F(QueryDay, OtherLettersQueryNothingOrOnlyAnswerInTheirOutputs) {
         {"", ""},
         {"X", ""},
         {"P", "Exe_LKWL_PAY_JYCX"},
-        {"B", "Exe_RB_PAY_JYCX"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letter);
@@ -82,44 +101,54 @@ TEST_F(QueryDay, OtherLettersQueryNothingOrOnlyAnswerInTheirOutputs) {
     EXPECT_EQ(committed_orders(), 0);
 }
 
-class ServiceDay : public VendorDay {
-  protected:
-    hisdesk::CallOutput service(const std::string& type, std::map<std::string, std::string> changes = {}) {
-        std::map<std::string, std::string> args = {
-            {"PXTDM00", "9.0"},      {"PJKLXBH", type},
-            {"PMZZYBZ", "1"},        {"PCZY000", "1002"},
-            {"PCZYXM0", "护士王五"}, {"PCZYKS0", "21"},
-            {"PBRID00", "100001"},   {"PZYGHID", "6002"},
-            {"PZYHGHH", "ZY2024002"}, {"PJZDH00", "0"},
-            {"PInData", ""},         {"PCOMMIT", "Y"},
-        };
-        for (auto& [name, value] : changes) args[name] = value;
-        return call("His_DLL_OtherPublic", args);
-    }
-    void wristband(const std::string& key, const std::string& value) {
-        setting(key, value, "腕带付床头卡接口参数");
-    }
-};
+TEST_F(QueryDay, LetterBAsksTheHospitalServiceWithAnUnsignedDocument) {
+    PlatformPeer platform;
+    platform.serve_wsdl("/ws", "WSFromHospital", "WSFromHospitalSoap", "http://tempuri.org/");
+    platform.soap_reply("/ws", "FWC_IF_Barcode_Pay_Query",
+                        "<xml><result>SUCCESS</result><Message>交易成功</Message></xml>");
+    setting("serveraddr", platform.url("/ws?wsdl"));
+    setting("appid", "HOSP<01>&");
+    const auto out = query("B", "20240305100001", {{"PPTLSH0", "RB<9>"}});
+    EXPECT_EQ(out.result, 0) << "the outcome is in the outputs";
+    EXPECT_EQ(output(out, "FReCode"), "SUCCESS");
+    EXPECT_EQ(output(out, "FERRMSG"), "交易成功");
+    const auto calls = platform.calls("FWC_IF_Barcode_Pay_Query");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].soap_action, "\"http://tempuri.org/FWC_IF_Barcode_Pay_Query\"");
+    // The caller's texts cannot change the document.
+    EXPECT_EQ(calls[0].argument,
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?><request>  <hospital_id>HOSP&lt;01&gt;"
+              "&amp;</hospital_id>  <trade_no>RB&lt;9&gt;</trade_no>  <biz_id></biz_id>  "
+              "<sign></sign></request>");
 
-TEST_F(ServiceDay, MobileInsurancePushes) {
-    // Switched off for the side: done without any exchange.
+    // A service that faults, or answers what is not its document.
+    platform.soap_service("/ws", [](const std::string&, const std::string&) {
+        return PlatformPeer::SoapAnswer{"", "服务器内部错误"};
+    });
+    auto failed = query("B", "20240305100001");
+    EXPECT_EQ(output(failed, "FReCode"), "99");
+    EXPECT_EQ(output(failed, "FERRMSG"),
+              "调用订单查询服务失败:FWC_IF_Barcode_Pay_Query: SOAP fault [soap:Server]: "
+              "服务器内部错误");
+    platform.soap_service("/ws", [](const std::string&, const std::string&) {
+        return PlatformPeer::SoapAnswer{"no xml"};
+    });
+    failed = query("B", "20240305100001");
+    EXPECT_EQ(output(failed, "FReCode"), "99");
+    EXPECT_EQ(output(failed, "FERRMSG"), "解析返回xml异常");
+    EXPECT_EQ(committed_orders(), 0);
+}
+
+TEST_F(ServiceDay, MobileInsuranceSwitchedOffOrUnknown) {
+    // Switched off for the side: the pushes are done without any exchange,
+    // the e-card is not.
     auto out = service("1000");
     EXPECT_EQ(out.result, 1);
     EXPECT_EQ(output(out, "FReCode"), "true");
     EXPECT_EQ(service("1001").result, 0);
-
-    // Switched on: the push service is not in this build, so the push fails.
     setting("Open_ZY", "Y", "移动医保结算参数");
-    out = service("1000");
-    EXPECT_EQ(out.result, 0);
-    EXPECT_EQ(output(out, "FReCode"), "false");
-    EXPECT_EQ(output(out, "FERRMSG"), "");
     EXPECT_EQ(service("4711").result, 0);
-    // These services always log, whatever the dictionary says.
-    const std::string log = log_file("移动医保结算交互日志", "Pay20240305.log");
-    EXPECT_NE(log.find("移动结算消息推送.开始"), std::string::npos);
-    EXPECT_NE(log.find("Exe_hop_mmpay_msg_push"), std::string::npos);
-    EXPECT_NE(log.find("返回状态ZXZT00:-1"), std::string::npos);
+    EXPECT_EQ(calls(), 0);
 }
 
 TEST_F(ServiceDay, WristbandNumberOnly) {
@@ -130,19 +159,6 @@ TEST_F(ServiceDay, WristbandNumberOnly) {
     EXPECT_EQ(out.result, 1) << output(out, "FERRMSG");
     db::exec(db_, "Rollback");
     EXPECT_NE(scalar("select WDH000 from ZY_BRWDH0 where ZYID00=6002"), "");
-}
-
-TEST_F(ServiceDay, WristbandPaymentWhoseVendorFailsKeepsItsRegisteredOrder) {
-    wristband("Open_ZY", "Y");
-    wristband("WDFCTK_CJBM", "JKZL");
-    close_next_message();
-    const auto out = service("2000");
-    EXPECT_EQ(out.result, 0);
-    EXPECT_EQ(output(out, "FReCode"), "false");
-    EXPECT_FALSE(output(out, "FDDLSH0").empty()) << "the registered order";
-    EXPECT_NE(output(out, "FERRMSG").find("Exe_JKZL_WDFCTK"), std::string::npos);
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].caption, "腕带付床头卡业务处理失败!");
 }
 
 TEST_F(ServiceDay, WristbandRegistrationRefusedForAnUnknownAdmission) {

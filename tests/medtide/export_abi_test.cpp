@@ -71,14 +71,16 @@ TEST_F(MedtideAbi, EveryExportIsFoundAndAnswersWithItsPresets) {
         int32_t result;
         std::vector<std::string> outputs;
     };
+    // The flows not in this build say so in their message output.
+    const std::string absent = ":本版本未包含该业务流程,未执行";
     const Case cases[] = {
-        {"His_YBJSJK_Interface_Public", 0, {"", "failure", ""}},
+        {"His_YBJSJK_Interface_Public", 0, {"", "failure", "多点结算业务" + absent}},
         {"His_YBJSJK_NEW", -1, {"", "99", "", ""}},
         {"His_YBJSJK_NEW_Service", -1, {"99", ""}},
-        {"His_ZY_YBJK_Send", 0, {"", ""}},
-        {"His_Basy_YBJK", 0, {"", ""}},
-        {"His_XNHKSJB_ZY", 0, {"", "0", "", ""}},
-        {"His_YBSYJK_NEW_ZY", 0, {"", "", "", ""}},
+        {"His_ZY_YBJK_Send", 0, {"", "病案首页上传" + absent}},
+        {"His_Basy_YBJK", 0, {"", "病案首页上传" + absent}},
+        {"His_XNHKSJB_ZY", 0, {"", "0", "新农合跨省结算" + absent, ""}},
+        {"His_YBSYJK_NEW_ZY", 0, {"", "", "医保生育(新)接口" + absent, ""}},
     };
     ASSERT_EQ(hisdesk::medtide_exports().size(), std::size(cases));
     for (const Case& c : cases) {
@@ -183,7 +185,6 @@ TEST_F(MedtideAbi, HostTextsAreReadOnly) {
     const char* read_only = static_cast<const char*>(memory) + HostString::kHeader;
 
     std::array<unsigned char, 256> id{}, msg{};
-    msg[0] = 3;  // the message output stays as the host passed it
     EXPECT_EQ(
         send(7, db_, kind.get(), nullptr, 1001, read_only, id.data(), 255, msg.data(), 255, 0, 0),
         0);
@@ -192,13 +193,14 @@ TEST_F(MedtideAbi, HostTextsAreReadOnly) {
               0);
     EXPECT_EQ(kind.ref_count(), 3);
     EXPECT_EQ(patient.ref_count(), 1);
-    EXPECT_EQ(msg[0], 3);
     EXPECT_EQ(id[0], 0);
     munmap(memory, page);
 
-    // Both calls reached the flow of the upper-case kind.
-    EXPECT_THAT(all_log_lines("通用接口HIS内部日志"),
-                ::testing::ElementsAre(HasSubstr("CDRG数据上传"), HasSubstr("CDRG数据上传")));
+    // The calls reached the flow of the upper-case kind, which answers that
+    // it is not in this build.
+    EXPECT_THAT(text::gbk_to_utf8(std::string(reinterpret_cast<const char*>(msg.data() + 1),
+                                              msg[0])),
+                HasSubstr("CDRG数据上传"));
 }
 
 }  // namespace

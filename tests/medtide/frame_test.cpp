@@ -81,7 +81,9 @@ TEST_F(EntryFrame, SettlementRequestLandsInTheContextWithTheDictionary) {
         "<DDJSCZYXM>李四</DDJSCZYXM><BKE284>NULL</BKE284></INXML>";
     EXPECT_EQ(settlement(db_, request, "<MainFormHandle>4711</MainFormHandle>", "9.0"), 0);
 
-    EXPECT_EQ(outputs(), (std::vector<std::string>{"", "failure", ""}));
+    // The flow is not in this build: the host is told so.
+    EXPECT_EQ(outputs(), (std::vector<std::string>{
+                             "", "failure", "多点结算业务:本版本未包含该业务流程,未执行"}));
     EXPECT_EQ(TJkxx.JKLXBH, 20014);
     EXPECT_EQ(TJkxx.JKLXMC, "门诊收费[诊间结算]");
     EXPECT_EQ(TJkxx.JKLX00, "DD");
@@ -134,7 +136,7 @@ TEST_F(EntryFrame, OneHospitalsOutpatientChargesWithAnOrderGoToTheVmPlatform) {
 }
 
 TEST_F(EntryFrame, RoutesThatLeaveTheMultiPointPathSkipItsDictionary) {
-    dictionary("多点结算接口参数", {{"pRegion", "3502"}});
+    dictionary("多点结算接口参数", {{"pRegion", "3502"}, {"Log_Open", "Y"}});
     struct Case {
         const char* request;
         const char* flow;
@@ -143,7 +145,6 @@ TEST_F(EntryFrame, RoutesThatLeaveTheMultiPointPathSkipItsDictionary) {
     const Case cases[] = {
         {"<FactoryCode>VMIE</FactoryCode><JKLXBH>20014</JKLXBH>", "新VM厂商", false},
         {"<FactoryCode>YB</FactoryCode>", "YB厂商", false},
-        {"<JKLXBH>20005</JKLXBH>", "异步读卡", false},
         {"<JKLXBH>20015</JKLXBH>", "移动医保结算冲销", true},
         {"<JKLXBH>5001</JKLXBH><JKLX00>RQDSC</JKLX00>", "日清单上传", true},
         {"<JKLXBH>20014</JKLXBH><JKLX00>YD</JKLX00>", "移动医保结算", true},
@@ -154,9 +155,14 @@ TEST_F(EntryFrame, RoutesThatLeaveTheMultiPointPathSkipItsDictionary) {
         std::filesystem::remove_all(host_.path() / "多点结算交互日志");
         EXPECT_EQ(settlement(db_, c.request), 0);
         EXPECT_EQ(TJkxx.pRegion, "");
-        EXPECT_EQ(TJkxx.Log_Title, c.context_prepared ? "多点结算交互日志" : "");
+        EXPECT_EQ(TJkxx.Log_Title, "多点结算交互日志");  // the export's own log
+        EXPECT_EQ(TJkxx.ZDMC00, c.context_prepared ? "多点结算接口参数" : "");
         EXPECT_EQ(FrmYBJKMain, nullptr);
-        EXPECT_THAT(all_log_lines("多点结算交互日志"), ElementsAre(HasSubstr(c.flow)));
+        // The answer says which flow this build lacks; the route's own
+        // settings (and their log switch) were never read, so nothing is
+        // logged.
+        EXPECT_THAT(msg_.utf8(), AllOf(HasSubstr(c.flow), HasSubstr("本版本未包含该业务流程")));
+        EXPECT_THAT(all_log_lines("多点结算交互日志"), IsEmpty());
     }
 }
 
@@ -194,7 +200,9 @@ TEST_F(EntryFrame, BrokenConnectionIsShownAndTheSettlementAnswersZero) {
     for (hisdb* bad : {static_cast<hisdb*>(nullptr), reinterpret_cast<hisdb*>(&garbage), closed}) {
         expect_message_dialog();
         EXPECT_EQ(settlement(bad, "<JKLXBH>20014</JKLXBH>"), 0);
-        EXPECT_EQ(outputs(), (std::vector<std::string>{"", "failure", ""}));
+        EXPECT_EQ(outputs()[0], "");
+        EXPECT_EQ(outputs()[1], "failure");
+        EXPECT_THAT(outputs()[2], StartsWith("数据库链接异常:"));
         EXPECT_EQ(FrmYBJKMain, nullptr);
     }
     const auto shown = dialogs_shown();
@@ -358,15 +366,18 @@ TEST_F(EntryFrame, UploadKindSelectsAFlowIgnoringCaseAndUnknownKindsRunNone) {
                           {"", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        const std::filesystem::path log = log_file("通用接口HIS内部日志");
-        std::filesystem::remove(log);
+        msg_ = Out{};
+        msg_.buffer[0] = 4;  // what the host passed: "kept"
+        std::memcpy(msg_.buffer + 1, "kept", 4);
         EXPECT_EQ(upload(db_, c.kind, "100001|ZY1|6002|0|0"), 0);
         if (c.flow == nullptr) {
-            EXPECT_FALSE(std::filesystem::exists(log));
+            EXPECT_EQ(msg_.utf8(), "kept");
         } else {
-            EXPECT_THAT(testing::log_lines(log), ElementsAre(HasSubstr(c.flow)));
+            EXPECT_THAT(msg_.utf8(), AllOf(HasSubstr(c.flow), HasSubstr("本版本未包含该业务流程")));
         }
     }
+    // The upload flows read their own log switches: none is known, none logs.
+    EXPECT_FALSE(std::filesystem::exists(log_file("通用接口HIS内部日志")));
 }
 
 TEST_F(EntryFrame, FrontPageEntryServesOnlyTheFrontPageKinds) {
@@ -375,7 +386,7 @@ TEST_F(EntryFrame, FrontPageEntryServesOnlyTheFrontPageKinds) {
     EXPECT_EQ(His_Basy_YBJK(7, db_, version.get(), cdrg.get(), nullptr, 1002, patient.get(),
                             id_.buffer, 255, msg_.buffer, 255, 0, 0),
               0);
-    EXPECT_FALSE(std::filesystem::exists(log_file("通用接口HIS内部日志")));
+    EXPECT_EQ(msg_.utf8(), "");
     EXPECT_EQ(TYbjk.XTDM00, "7.0");
     EXPECT_EQ(TYbjk.YYID00, "450000001");
     EXPECT_EQ(TBrxx.ZYID00, 6001);
@@ -383,7 +394,7 @@ TEST_F(EntryFrame, FrontPageEntryServesOnlyTheFrontPageKinds) {
     EXPECT_EQ(His_Basy_YBJK(7, db_, version.get(), basy.get(), nullptr, 1002, patient.get(),
                             id_.buffer, 255, msg_.buffer, 255, 0, 0),
               0);
-    EXPECT_THAT(lines_of("通用接口HIS内部日志"), ElementsAre(HasSubstr("病案首页上传")));
+    EXPECT_THAT(msg_.utf8(), HasSubstr("病案首页上传"));
 }
 
 TEST_F(EntryFrame, UploadWithABrokenConnectionStillRunsItsFlow) {
@@ -391,8 +402,8 @@ TEST_F(EntryFrame, UploadWithABrokenConnectionStillRunsItsFlow) {
     EXPECT_EQ(His_ZY_YBJK_Send(7, nullptr, kind.get(), nullptr, 1001, patient.get(), id_.buffer,
                                255, msg_.buffer, 255, 0, 0),
               0);
-    EXPECT_THAT(lines_of("通用接口HIS内部日志"),
-                ElementsAre(HasSubstr("数据库链接异常:"), HasSubstr("病案首页上传")));
+    EXPECT_THAT(lines_of("通用接口HIS内部日志"), ElementsAre(HasSubstr("数据库链接异常:")));
+    EXPECT_THAT(msg_.utf8(), HasSubstr("病案首页上传"));
     EXPECT_EQ(TXtcs.ZY_SFQYBASYCSJK, "N");
     EXPECT_EQ(FrmYBJKMain, nullptr);
 }
@@ -420,6 +431,38 @@ TEST_F(EntryFrame, MaternityEntryPreparesTheInterfaceAndThePatient) {
     EXPECT_EQ(TBrxx.BRXM00, "陈明");
     EXPECT_EQ(TBrxx.ZYH000, "ZY2024002");
     EXPECT_THAT(lines_of("医保生育(新)接口日志"), Contains(HasSubstr("医保生育(新)接口")));
+    EXPECT_THAT(c.utf8(), HasSubstr("本版本未包含该业务流程"));
+
+    // With the interface's log switched off, nothing is logged.
+    std::filesystem::remove_all(host_.path() / "医保生育(新)接口日志");
+    exec("update BM_TYZD00 set MC0000='N' where ZDMC00='医保生育(新)接口参数' and BH0000='Log_Open'");
+    exec("COMMIT");
+    His_YBSYJK_NEW_ZY(7, db_, empty.get(), 3103, 1002, name.get(), 21, 100001, 6002, zyh.get(),
+                      888.5, 7001, 31, incs.get(), commit.get(), a.buffer, 255, b.buffer, 255,
+                      c.buffer, 255, d.buffer, 255);
+    EXPECT_THAT(all_log_lines("医保生育(新)接口日志"), IsEmpty());
+}
+
+// The multi-point log's file names belong to the settlement export: a later
+// call of another export writes its own file, and a settlement whose log is
+// switched off writes nothing.
+TEST_F(EntryFrame, LogFilesFollowTheCallingExport) {
+    dictionary("多点结算接口参数", {{"Log_Open", "Y"}});
+    settlement(db_, "<JKLXBH>20014</JKLXBH><JKLX00>DD</JKLX00><MZZYBZ>0</MZZYBZ>");
+    EXPECT_THAT(lines_of("多点结算交互日志", "DDJK_"), ElementsAre(HasSubstr("多点结算业务")));
+
+    const HostString kind = host_text("zybasy"), patient = host_text("100001");
+    His_ZY_YBJK_Send(7, nullptr, kind.get(), nullptr, 1001, patient.get(), id_.buffer, 255,
+                     msg_.buffer, 255, 0, 0);
+    EXPECT_THAT(lines_of("通用接口HIS内部日志"), ElementsAre(HasSubstr("数据库链接异常:")));
+    EXPECT_FALSE(std::filesystem::exists(log_file("通用接口HIS内部日志", "DDJK_")));
+
+    exec("update BM_TYZD00 set MC0000='N' where BH0000='Log_Open'");
+    exec("COMMIT");
+    std::filesystem::remove_all(host_.path() / "多点结算交互日志");
+    settlement(db_, "<JKLXBH>20014</JKLXBH><JKLX00>DD</JKLX00><MZZYBZ>0</MZZYBZ>");
+    EXPECT_THAT(msg_.utf8(), HasSubstr("多点结算业务"));
+    EXPECT_THAT(all_log_lines("多点结算交互日志"), IsEmpty());
 }
 
 }  // namespace

@@ -43,6 +43,20 @@ target_compile_definitions(medtide_unit_tests PRIVATE
 add_dependencies(medtide_unit_tests Paxtide medtide_fake_paxtide medtide_no_entry_paxtide)
 gtest_discover_tests(medtide_unit_tests DISCOVERY_MODE PRE_TEST)
 
+# The insurer client libraries, the companion libraries and the card-reading
+# worker, against the fake libraries of tests/peers.
+target_sources(medtide_unit_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/sic_adapter_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mps_adapter_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/card_readers_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/companions_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/card_reading_worker_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/self_pay_booking_test.cpp)
+target_include_directories(medtide_unit_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../peers)
+target_compile_definitions(medtide_unit_tests PRIVATE FAKE_VENDOR_DIR="$<TARGET_FILE_DIR:Paxtide>")
+target_link_libraries(medtide_unit_tests PRIVATE nlohmann_json::nlohmann_json Threads::Threads)
+add_dependencies(medtide_unit_tests fake_vendors)
+
 # The exports as a host sees them: libMedtide.so loaded by file name.
 add_executable(medtide_abi_tests ${CMAKE_CURRENT_LIST_DIR}/export_abi_test.cpp)
 target_link_libraries(medtide_abi_tests PRIVATE hisdesk_exports medtide_core refhis_insurance
@@ -77,3 +91,10 @@ gtest_discover_tests(medtide_share_tests DISCOVERY_MODE PRE_TEST
                      # checker needs the slow unwinder to see whose a leak is.
                      ENVIRONMENT
                      "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-samba.supp:print_suppressions=0:fast_unwind_on_malloc=0")
+# The insurers' HTTP services (VM multi-point and mobile settlements, the JSON
+# upload post), against a service on loopback.
+if(NOT TARGET PkgConfig::HTTPLIB)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
+target_sources(medtide_unit_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vm_settlement_test.cpp)
+target_link_libraries(medtide_unit_tests PRIVATE PkgConfig::HTTPLIB)

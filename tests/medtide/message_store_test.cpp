@@ -3,6 +3,7 @@
 #include "medtide/hospital/message_store.h"
 
 #include "insurance_fixture.h"
+#include "common/text_helpers.h"
 #include "medtide/context/interface_names.h"
 
 namespace medtide {
@@ -56,17 +57,25 @@ TEST_F(MessageStore, SentValueIsCutTo250AndStoredAsAnElement) {
         EXPECT_EQ(item(c.table, "XML000"), "<cardno>" + c.stored + "</cardno>");
         EXPECT_EQ(item(c.table, "JKFSZ0", "cardno", "D2"), "");  // other orders untouched
     }
+    // The element stays one element whatever the value holds; the value to
+    // send is kept as given.
+    Update_YBFSZX_JKFSZ0(q_, "0", "Y", "A&B<C>\"", "cardno", "D1");
+    EXPECT_EQ(item("SF_YBFSZX", "JKFSZ0"), "A&B<C>\"");
+    EXPECT_EQ(item("SF_YBFSZX", "XML000"), "<cardno>A&amp;B&lt;C&gt;\"</cardno>");
+    EXPECT_EQ(text::getElementValueFromXML(item("SF_YBFSZX", "XML000"), "cardno"), "A&B<C>\"");
 }
 
-// Both item writers commit by the file exchange's setting, whatever flag they
-// are given; the inpatient writer of the file exchange never commits.
-TEST_F(MessageStore, ItemWritersCommitByTheFileExchangeSetting) {
+// Both item writers commit by their own flag, whatever an earlier call left
+// in the file exchange's setting; the inpatient writer of the file exchange
+// never commits.
+TEST_F(MessageStore, ItemWritersCommitByTheirOwnFlag) {
     struct Case {
-        const char* setting;
+        const char* setting;  // left by an earlier call (a maternity upload)
         const char* flag;
         bool kept;
     };
-    for (const Case& c : {Case{"Y", "N", true}, Case{"N", "Y", false}, Case{"", "Y", false}}) {
+    for (const Case& c : {Case{"Y", "N", false}, Case{"N", "Y", true}, Case{"", "Y", true},
+                          Case{"", "N", false}}) {
         SCOPED_TRACE(std::string("setting ") + c.setting + " flag " + c.flag);
         TYbjk.COMMIT = c.setting;
         Update_YBFSZX_JKFSZ0(q_, "1", c.flag, "sent", "cardno", "D1");

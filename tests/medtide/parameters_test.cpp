@@ -50,9 +50,10 @@ TEST_F(InsuranceParameters, KnownKeysAreStoredTrimmedAndTheLaterRowWins) {
     EXPECT_EQ(TJkxx.chargeaddress, "http://vm/charge");
 }
 
-TEST_F(InsuranceParameters, ReadTimeoutFallsBackWhenEmptyZeroOrNotANumber) {
+TEST_F(InsuranceParameters, ReadTimeoutFallsBackWhenEmptyZeroNegativeOrNotANumber) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"abc", 60000}, {"", 60000}, {"0", 60000}, {"30000", 30000}, {"12.9", 12}};
+        {"abc", 60000}, {"", 60000},      {"0", 60000},   {"30000", 30000},
+        {"12.9", 12},   {"-1", 60000},    {"-0.5", 60000}, {"-30000", 60000}};
     for (const auto& [value, expected] : cases) {
         SCOPED_TRACE(value);
         dictionary("多点结算接口参数", {{"ReadTimeout", value}});

@@ -25,7 +25,7 @@ class SettlementForms : public InsuranceHis {
     void SetUp() override {
         InsuranceHis::SetUp();
         ResetJkxx();
-        RNewYB = NewYBInfo{};
+        RNewYB = NewYbInfo{};
         TJkxx.BRID00 = 7001;
         TBrxx.BRXM00 = "李四";
         TYgxx.ZWXM00 = "王收费";
@@ -77,20 +77,20 @@ TEST_F(SettlementForms, TheCashierConfirmsThePatientsWaitingPrescriptions) {
              })
         .click("Image_OK");
     EXPECT_EQ(pending("01"), ui::mrOk);
-    EXPECT_EQ(RNewYB.pending_count, 2);
-    EXPECT_EQ(RNewYB.pending_amount, 100);
+    EXPECT_EQ(RNewYB.count, 2);
+    EXPECT_EQ(RNewYB.total, 100);
 
     // Cancelled: the totals stay as they were.
-    RNewYB.pending_count = RNewYB.pending_amount = -1;
+    RNewYB.count = RNewYB.total = -1;
     scenario_.op().when_shown("TFrmYBJK_SHOWJSXX").click("Image_Close");
     EXPECT_EQ(pending("01"), ui::mrCancel);
-    EXPECT_EQ(RNewYB.pending_count, -1);
+    EXPECT_EQ(RNewYB.count, -1);
     EXPECT_THAT(scenario_.op().remaining(), IsEmpty());
 }
 
 TEST_F(SettlementForms, APatientWithoutWaitingRowsConfirmsZeroTotals) {
     TJkxx.BRID00 = 7999;
-    RNewYB.pending_count = RNewYB.pending_amount = -1;
+    RNewYB.count = RNewYB.total = -1;
     scenario_.op()
         .when_shown("TFrmYBJK_SHOWJSXX")
         .run("nothing waits",
@@ -102,8 +102,8 @@ TEST_F(SettlementForms, APatientWithoutWaitingRowsConfirmsZeroTotals) {
              })
         .click("Image_OK");
     EXPECT_EQ(pending(""), ui::mrOk);
-    EXPECT_EQ(RNewYB.pending_count, 0);
-    EXPECT_EQ(RNewYB.pending_amount, 0);
+    EXPECT_EQ(RNewYB.count, 0);
+    EXPECT_EQ(RNewYB.total, 0);
 }
 
 TEST_F(SettlementForms, TheCardTypeTellsHowTheSettlementIsAuthenticated) {

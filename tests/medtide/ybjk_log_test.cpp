@@ -68,22 +68,28 @@ TEST_F(YbjkLog, WriteErrorsAreSwallowedOrShown) {
 }
 
 TEST_F(YbjkLog, SecretsOfTheSettingsNeverReachTheFile) {
-    TJkxx.userpw = "pw-ddjs-1";
+    TJkxx.userpw = "a";  // one character: only its own field is masked
     TJkxx.pDeptKey = "dept-key-77";
-    TJkxx.orgPwd = "org-pass";
+    TJkxx.orgPwd = "org\"pass";
     TXtcs.Pwd = "basy-pass";
     TYbjk.CDRG_ServicePassWord = "share-pass";
     const std::string request =
-        R"({"userid":"ddjs","userpw":"pw-ddjs-1","pDeptKey":"dept-key-77","orgPwd":"org-pass"})";
+        R"({"userid":"ddjs","userpw":"a","pDeptKey":"dept-key-77","orgPwd":"org\"pass"})";
     WriteYBJKLog("读卡请求:" + request, "", "N");
-    WriteYBJKFileLog("usr=basy pwd=basy-pass share=share-pass", "医保生育(新)接口日志", "N");
+    // The same request as a JSON string inside another message.
+    WriteYBJKLog(R"(转发:{"data":"{\"userpw\":\"a\",\"orgPwd\":\"org\\\"pass\"}"})", "",
+                 "N");
+    WriteYBJKFileLog(R"(上传请求:{"usr":"basy","pwd":"basy-pass","funid":"F1"})",
+                     "医保生育(新)接口日志", "N");
+    WriteYBJKFileLog("连接共享目录:CDRG_ServicePassWord=share-pass", "医保生育(新)接口日志", "N");
     EXPECT_THAT(
         testing::log_lines(log_file("通用接口HIS内部日志")),
         ElementsAre(
-            R"(读卡请求:{"userid":"ddjs","userpw":"******","pDeptKey":"******","orgPwd":"******"})"));
-    const auto file_lines = testing::log_lines(log_file("医保生育(新)接口日志"));
-    ASSERT_EQ(file_lines.size(), 1u);
-    EXPECT_THAT(file_lines[0], Not(HasSubstr("pass")));
+            R"(读卡请求:{"userid":"ddjs","userpw":"******","pDeptKey":"******","orgPwd":"******"})",
+            R"(转发:{"data":"{\"userpw\":\"******\",\"orgPwd\":\"******\"}"})"));
+    EXPECT_THAT(testing::log_lines(log_file("医保生育(新)接口日志")),
+                ElementsAre(R"(上传请求:{"usr":"basy","pwd":"******","funid":"F1"})",
+                            "连接共享目录:CDRG_ServicePassWord=******"));
 }
 
 }  // namespace

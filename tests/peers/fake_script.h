@@ -67,7 +67,8 @@ inline Reply answer(const std::string& entry, std::string request) {
         if (e.queue.empty()) {
             r = e.fallback;
         } else {
-            r = e.queue.front();
+            // Moved out, not copied: a reply may be a whole day's statement.
+            r = std::move(e.queue.front());
             e.queue.erase(e.queue.begin());
         }
     }

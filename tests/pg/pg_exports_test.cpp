@@ -1,29 +1,62 @@
 // The payment exports whose flows are built, run through the C ABI against
 // the reference HIS on a real PostgreSQL server: the settings, lookups,
 // database functions and PL/pgSQL procedures of each flow, its commits and
-// its rollbacks. Each export's main path and a failure path.
+// its rollbacks. Each export's main path and a failure path, once with the
+// host's connection through libpq and once through the PostgreSQL ODBC
+// driver.
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "odbc_drivers.h"
 #include "pg_server.h"
 #include "platform_client_fixture.h"
+#include "reconciliation_fixture.h"
 
 namespace {
 
+// How the hospital's desk reaches its database.
+enum class Reach { libpq, odbc };
+
+void PrintTo(Reach reach, std::ostream* os) {
+    *os << (reach == Reach::odbc ? "odbc" : "libpq");
+}
+
+// Replaces the day's in-memory SQLite database by a fresh PostgreSQL
+// reference HIS; skips the test when there is no server.
+void use_postgresql(hisdb*& db, std::unique_ptr<pg_testing::ScratchDatabase>& database) {
+    std::string why_not;
+    database = pg_testing::reference_database(why_not);
+    if (!database) GTEST_SKIP() << why_not;
+    hisdb_close(db);
+    db = pg_testing::open(*database);
+    ASSERT_NE(db, nullptr);
+    ASSERT_STREQ(hisdb_backend(db), "postgresql");
+}
+
 // The cashier's day of the flow tests, on a fresh PostgreSQL reference HIS
 // instead of the in-memory SQLite one.
-class PgPaymentDay : public flows::PlatformClientDay {
+class PgPaymentDay : public flows::PlatformClientDay, public ::testing::WithParamInterface<Reach> {
 protected:
     void SetUp() override {
         flows::PlatformClientDay::SetUp();
         if (HasFatalFailure()) return;
         std::string why_not;
+        if (GetParam() == Reach::odbc && odbc_testing::postgres_driver(why_not).empty()) {
+            GTEST_SKIP() << why_not;
+        }
         database_ = pg_testing::reference_database(why_not);
         if (!database_) GTEST_SKIP() << why_not;
         hisdb_close(db_);
-        db_ = pg_testing::open(*database_);
+        db_ = nullptr;
+        if (GetParam() == Reach::odbc) {
+            const std::string uri = odbc_testing::postgres_uri(*database_, why_not);
+            ASSERT_EQ(hisdb_open(uri.c_str(), &db_), HISDB_OK) << hisdb_open_errmsg();
+        } else {
+            db_ = pg_testing::open(*database_);
+        }
         ASSERT_NE(db_, nullptr);
-        ASSERT_STREQ(hisdb_backend(db_), "postgresql");
+        ASSERT_STREQ(hisdb_dbms(db_), "postgresql");
     }
     void TearDown() override {
         flows::PlatformClientDay::TearDown();
@@ -35,7 +68,7 @@ protected:
 
 // His_QroPay_Service and His_QroPay_Service_ZY: the settings of each side
 // come from the database; the result alone reports the outcome.
-TEST_F(PgPaymentDay, ClientSetUpOnBothSides) {
+TEST_P(PgPaymentDay, ClientSetUpOnBothSides) {
     setting("appid_ZY", "HOSP0001-ZY");
     struct Case {
         const char* export_name;
@@ -66,7 +99,7 @@ TEST_F(PgPaymentDay, ClientSetUpOnBothSides) {
 
 // His_QroPayPublic_MZ: the registration procedure makes the order and its
 // fields, the lookups fill the request, and the outcome is committed.
-TEST_F(PgPaymentDay, OutpatientPaymentIsRegisteredExchangedAndCommitted) {
+TEST_P(PgPaymentDay, OutpatientPaymentIsRegisteredExchangedAndCommitted) {
     reply(accepted("设置成功"));
     reply(accepted("支付成功"));
     const auto out = pay_outpatient();
@@ -99,7 +132,7 @@ TEST_F(PgPaymentDay, OutpatientPaymentIsRegisteredExchangedAndCommitted) {
 
 // His_QroPayPublic_MZ refused: by the registration procedure (nothing is
 // kept) and by the platform (the order keeps the reply); 100 either way.
-TEST_F(PgPaymentDay, OutpatientRefusalsAreShownAndRolledBack) {
+TEST_P(PgPaymentDay, OutpatientRefusalsAreShownAndRolledBack) {
     struct Case {
         const char* name;
         std::map<std::string, std::string> changes;
@@ -147,7 +180,7 @@ TEST_F(PgPaymentDay, OutpatientRefusalsAreShownAndRolledBack) {
 
 // His_QroPayPublic_ZY: an admission deposit by bank card; the platform's
 // result row reaches the deposit document and the POS journal.
-TEST_F(PgPaymentDay, InpatientDepositReachesTheDocumentAndPosJournal) {
+TEST_P(PgPaymentDay, InpatientDepositReachesTheDocumentAndPosJournal) {
     db::exec(
         db_,
         "insert into ZY_BRJFB0 (DJH000, BRID00, ZFFS00, JFJE00) values (700001, 100001, 8, 2000)");
@@ -191,7 +224,7 @@ TEST_F(PgPaymentDay, InpatientDepositReachesTheDocumentAndPosJournal) {
 }
 
 // His_QroPayPublic_ZY refused by the platform: 100, the reply on the order.
-TEST_F(PgPaymentDay, InpatientDeclinedDepositKeepsTheReply) {
+TEST_P(PgPaymentDay, InpatientDeclinedDepositKeepsTheReply) {
     reply(accepted());
     reply(R"({"respCode":"300002","respMsg":"卡片已过期"})");
     close_next_message();
@@ -208,7 +241,7 @@ TEST_F(PgPaymentDay, InpatientDeclinedDepositKeepsTheReply) {
 
 // A simulated payment method books on the patient's prepaid account through
 // the prepaid procedures, and its refund takes the money off again.
-TEST_F(PgPaymentDay, SimulatedMethodBooksOnThePrepaidAccount) {
+TEST_P(PgPaymentDay, SimulatedMethodBooksOnThePrepaidAccount) {
     setting("MZMLZFFS", "3,24");
     const auto paid = pay_outpatient();
     ASSERT_EQ(paid.result, 0);
@@ -224,6 +257,74 @@ TEST_F(PgPaymentDay, SimulatedMethodBooksOnThePrepaidAccount) {
     EXPECT_EQ(output(refunded, "PERRMSG"), "退款成功");
     EXPECT_EQ(scalar("select ZHYE00 from SF_BRZHXX where BRID00=100001"), "0");
     EXPECT_TRUE(messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Postgresql, PgPaymentDay, ::testing::Values(Reach::libpq, Reach::odbc),
+                         [](const ::testing::TestParamInfo<Reach>& info) {
+                             return std::string(info.param == Reach::odbc ? "odbc" : "libpq");
+                         });
+
+// The day's reconciliation on a PostgreSQL reference HIS: the statement
+// stored, matched by the PL/pgSQL procedures and committed.
+class PgReconciliationDay : public flows::ReconciliationDay {
+protected:
+    void SetUp() override {
+        flows::PaymentDay::SetUp();
+        if (HasFatalFailure()) return;
+        use_postgresql(db_, database_);
+        if (IsSkipped() || HasFatalFailure()) return;
+        credentials();
+    }
+    void TearDown() override {
+        flows::ReconciliationDay::TearDown();
+        database_.reset();
+    }
+
+    std::unique_ptr<pg_testing::ScratchDatabase> database_;
+};
+
+TEST_F(PgReconciliationDay, RegionalStatementIsMatchedAndCommitted) {
+    prepaid("Open_ZY", "Y");
+    journal("300001", "CZ", "TS", "02", 50, "PT0001");
+    journal("300002", "CZ", "TS", "02", 30, "PT0002");
+    journal("300003", "CZ", "TS", "02", 20, "PT0003");
+    regional_reply(statement_reply(
+        {"20240305\t093001\t350100.IC0100001\t陈明\t收费员\t898350100001\tT01\t300001\tPT0001\t"
+         "50.00\t01",
+         "20240305\t093101\t350100.IC0100001\t陈明\t收费员\t898350100001\t\t300002\tPT0002\t35\t01"},
+        "2"));
+    const auto out = reconcile("02", "1");
+    ASSERT_EQ(out.result, 1) << output(out, "FERRMSG");
+    EXPECT_EQ(output(out, "FERRMSG"),
+              "对账完成:平台明细2笔,相符1笔,金额不符1笔,平台有医院无0笔,医院有平台无1笔");
+    db::exec(db_, "Rollback");
+    EXPECT_EQ(rows("select ID0000, CARDNO, ZDH000, JYJE00, DZZT00, MZZYBZ from SF_SSTMX0 "
+                   "order by ID0000"),
+              (std::vector<std::vector<std::string>>{{"1", "IC0100001", "T01", "50", "1", "1"},
+                                                     {"2", "IC0100001", "无", "35", "2", "1"}}));
+    EXPECT_EQ(rows("select CLJGDM, JYLSH0, CZJE00, DZJYZS from SF_SSTDZ0 order by CLJGDM"),
+              (std::vector<std::vector<std::string>>{
+                  {"0", "无", "0", "2"}, {"2", "PT0003", "-20", "2"}, {"3", "PT0002", "5", "2"}}));
+}
+
+TEST_F(PgReconciliationDay, JktStatementAndAFailedLineRolledBack) {
+    prepaid("Open_MZ", "M");
+    journal("300011", "CZ", "JK", "01", 123.45, "JK-PT-1");
+    mst().reply("mst_downloadbilldata",
+                text::utf8_to_gbk("1\x1e" "f.txt\x1e" "20240305\t0910\t350100\tJK1\t收费员\tT9\t"
+                                  "300011\tJK-PT-1\t12345\n\x1e\x1e成功"));
+    const auto out = reconcile("02");
+    ASSERT_EQ(out.result, 1) << output(out, "FERRMSG");
+    EXPECT_EQ(scalar("select JYJE00 || '/' || DZZT00 from SF_SSTMX0"), "123.45/1");
+
+    mst().reply("mst_downloadbilldata",
+                text::utf8_to_gbk("2\x1e" "f.txt\x1e" "20240305\t0910\t350100\tJK1\t收费员\tT9\t"
+                                  "300012\tJK-PT-2\t100\nbad line\n\x1e\x1e"));
+    const auto failed = reconcile("02");
+    EXPECT_EQ(failed.result, 0);
+    EXPECT_EQ(output(failed, "FERRMSG"), "对账明细第2行:字段数1少于9");
+    EXPECT_EQ(count("SF_SSTMX0"), 1);
+    EXPECT_EQ(count("SF_SSTDZ0"), 1);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The reference HIS on PostgreSQL against the SQLite one: the same tables,
-// columns, seed rows and sequences, and database functions and stored
-// procedures that answer alike, for the statements and calls the payment
-// flows make.
+// The reference HIS on PostgreSQL against the SQLite one, payment and
+// insurance sides: the same tables, columns, seed rows and sequences, and
+// database functions and stored procedures that answer alike, for the
+// statements and calls the flows make.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 
 #include "db/query.h"
 #include "hisdb_conformance.h"
+#include "insurance.h"
 #include "pg_server.h"
 #include "reference_his.h"
 
@@ -26,7 +27,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 // Both reference databases, freshly installed.
 class ReferenceHisPair : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string why_not;
         database_ = pg_testing::reference_database(why_not);
@@ -35,6 +36,7 @@ protected:
         ASSERT_NE(pg_, nullptr);
         ASSERT_EQ(hisdb_open("sqlite::memory:", &sqlite_), HISDB_OK);
         refhis::install(sqlite_);
+        refhis::install_insurance(sqlite_);
     }
     void TearDown() override {
         if (pg_) hisdb_close(pg_);
@@ -271,6 +273,43 @@ TEST_F(ReferenceHisPair, DatabaseFunctionsAnswerAlike) {
                            {"LvBYRC00", "0"}}});
     }
 
+    // The insurance side's functions and its cache's sequence.
+    const std::string ybjkmc = "select SF_ZY_YBJKMC(:lvJKLXBH,:lvFHLX00)FHXX00 from dual";
+    for (double kind : {0.0, 1.0, 2.0, 3.0}) {
+        probes.push_back({ybjkmc, {{"lvJKLXBH", 3101.0}, {"lvFHLX00", kind}}});
+    }
+    probes.push_back({ybjkmc, {{"lvJKLXBH", 9.0}, {"lvFHLX00", 0.0}}});
+    const std::string zfqdbm =
+        "select SF_SF_PAYZFQDBM(:lvMZZYBZ,:lvZFFS00,:lvZFMXBH,:lvLOGCS0,:lvBYCS00) AS FHXX00 "
+        "from dual ";
+    for (const char* side : {"0", "1"}) {
+        for (double way : {24.0, 25.0, 999.0}) {
+            probes.push_back({zfqdbm,
+                              {{"lvMZZYBZ", side},
+                               {"lvZFFS00", way},
+                               {"lvZFMXBH", ""},
+                               {"lvLOGCS0", ""},
+                               {"lvBYCS00", ""}}});
+        }
+    }
+    const std::string request =
+        "select SF_SF_PUBLIC_REQEUST_VARSTR(:PJKCJBH, :PYWCJBH, :PJKLXBH, :PMZZYBZ,:PCZY000, "
+        ":PCZYKS0, :PBRID00, :PBWFHLX,:PDDLSH0, :PINTXML) as FHXX00  from dual";
+    for (const char* platform : {"YH", "VM"}) {
+        probes.push_back({request,
+                          {{"PJKCJBH", platform},
+                           {"PYWCJBH", "2"},
+                           {"PJKLXBH", "20017"},
+                           {"PMZZYBZ", "0"},
+                           {"PCZY000", 1001.0},
+                           {"PCZYKS0", 12.0},
+                           {"PBRID00", 100001.0},
+                           {"PBWFHLX", 0.0},
+                           {"PDDLSH0", "PZ01"},
+                           {"PINTXML", "<INXML><MKDM00>7</MKDM00></INXML>"}}});
+    }
+    probes.push_back({"select SQ_BM_JKFHZ0_ID0000.nextval  from  dual", {}});
+
     for (const Probe& p : probes) {
         std::string trace = p.sql;
         for (const auto& [name, value] : p.params) {
@@ -292,6 +331,7 @@ TEST_F(ReferenceHisPair, DatabaseFunctionsAnswerAlike) {
         select(pg_, payzt0_mz,
                {{"LvJGBM00", "NOSUCH"}, {"LvJKXYBM", "x"}, {"LvJKXYXX", ""}, {"LvVALUE0", "M"}}),
         (Rows{{"0"}}));
+    EXPECT_EQ(select(pg_, ybjkmc, {{"lvJKLXBH", 3101.0}, {"lvFHLX00", 2.0}}), (Rows{{"生育登记"}}));
 }
 
 // ---- stored procedures ---------------------------------------------------------------
@@ -796,6 +836,114 @@ TEST_F(ReferenceHisPair, VendorChannelProceduresAnswerAndWriteAlike) {
     EXPECT_EQ(select(pg_, "select WDH000 from ZY_BRWDH0 order by ZYID00"),
               (Rows{{"WD00000001"}, {"WD00000002"}}));
     EXPECT_EQ(select(pg_, "select ZHYE00 from SF_BRZHXX where BRID00=100001"), (Rows{{"121.5"}}));
+}
+
+// ---- the statement reconciliation's matching ------------------------------------------
+
+Call matching(const char* procedure, const std::string& serial, const std::string& kind,
+              const std::string& date = "20240305", double method = 28,
+              const std::string& side = "0") {
+    return Call{procedure,
+                {{"PDZLSH0", serial},
+                 {"PDZLX00", kind},
+                 {"PDZRQ00", date},
+                 {"PZFFS00", method},
+                 {"PMZZYBZ", side}},
+                {{"PZXZT00", HISDB_FLOAT}, {"PERRMSG", HISDB_TEXT}}};
+}
+
+// The hospital's journal and a few reconciliation runs, the same on both
+// databases; the matching answers and writes alike: the platform's serial
+// first, the hospital's after, a journal row given once, amounts to the fen,
+// the day's unmatched journal rows, and every refusal.
+TEST_F(ReferenceHisPair, StatementMatchingAnswersAndWritesAlike) {
+    const char* journal[] = {
+        "('J1','CZ','01','K1','TS',50,'P1','2024-03-05 09:00:00')",
+        "('J2','CZ','01','K2','TS',30,'P2','2024-03-05 09:10:00')",
+        "('J3','CZ','01','K3','TS',20,'P3','2024-03-05 09:20:00')",
+        "('J4','CZ','02','K4','TS',40,'P4','2024-03-05 09:30:00')",
+        "('J5','CZ','01','K5','TS',10,'P5','2024-03-04 23:59:00')",
+        "('J6','CZ','01','K6','TS',7,'','2024-03-05 10:00:00')",
+        "('J7','TK','01','K7','TS',-15,'P7','2024-03-05 11:00:00')",
+        "('J8','CZ','02','K8','JK',12.34,'P8','2024-03-05 12:00:00')",
+    };
+    // serial, id, platform serial, hospital serial, amount
+    const char* lines[] = {
+        "('R1',1,'P1','J1',50)", "('R1',2,'P2','J2',35)", "('R1',3,'P1','',50)",
+        "('R1',4,'P9','',20)",   "('R1',5,'','J6',7)",    "('R1',6,'P5','',10)",
+        "('R1',7,'P4','',40)",   "('R2',8,'P7','',-15)",  "('R3',9,'P8','',12.34)",
+    };
+    for (hisdb* db : {sqlite_, pg_}) {
+        for (const char* row : journal) {
+            db::exec(db, std::string("insert into BM_YJJLS0 (JYLSH0, JYLX00, ZHLX00, KH0000, "
+                                     "QDLX00, JYJE00, WBDDH0, JYSJ00) values ") + row);
+        }
+        for (const char* row : lines) {
+            db::exec(db, std::string("insert into SF_SSTMX0 (DZLSH0, ID0000, PTLSH0, DDLSH0, "
+                                     "JYJE00) values ") + row);
+        }
+        for (const char* serial : {"R1", "R2", "R3", "R4", "R5", "R6", "R7"}) {
+            db::exec(db, std::string("insert into SF_SSTDZ0 (DZLSH0, DZRQ00, DZLX00, JYLSH0, "
+                                     "CARDNO, CZJE00, JYLX00, ZDBH00, CLJGDM, DZJYZS, DZMC00, "
+                                     "MZZYBZ) values ('") +
+                                 serial + "', '20240305', '02', '无', '无', 0, '28', '无', '0', "
+                                          "1, '区域预交金', '0')");
+        }
+        db::exec(db, "COMMIT");
+    }
+    const std::vector<Call> calls = {
+        matching("SP_SF_TESSEL_DZ", "R1", "02"),
+        matching("SP_SF_TESSEL_DZ", "R1", "02"),
+        matching("SP_SF_TESSEL_DZ", "R2", "01", "2024-03-05"),
+        matching("SP_SF_JKT_DZ", "R3", "02", "20240305", 26, ""),
+        matching("SP_SF_TESSEL_DZ", "NOSUCH", "02"),
+        matching("SP_SF_TESSEL_DZ", "R4", "03"),
+        matching("SP_SF_TESSEL_DZ", "R5", "02", "20240305", 26),
+        matching("SP_SF_TESSEL_DZ", "R6", "02", "2024/03/05"),
+        matching("SP_SF_TESSEL_DZ", "R7", "02", "20240305", 28, "2"),
+    };
+    std::vector<std::string> messages;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE("call " + std::to_string(i));
+        const std::vector<std::string> expected = run(sqlite_, calls[i]);
+        EXPECT_EQ(run(pg_, calls[i]), expected);
+        messages.push_back(expected.at(1));
+    }
+    for (const char* name : {"SF_SSTMX0", "SF_SSTDZ0"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(table(pg_, name), table(sqlite_, name));
+    }
+    // What they agree on, so that both cannot be wrong together.
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "PERRMSG=对账完成:平台明细7笔,相符3笔,金额不符1笔,平台有医院无3笔,"
+                            "医院有平台无1笔",
+                            "PERRMSG=对账流水号[R1]已对账",
+                            "PERRMSG=对账完成:平台明细1笔,相符1笔,金额不符0笔,平台有医院无0笔,"
+                            "医院有平台无0笔",
+                            "PERRMSG=对账完成:平台明细1笔,相符1笔,金额不符0笔,平台有医院无0笔,"
+                            "医院有平台无0笔",
+                            "PERRMSG=对账流水号[NOSUCH]不存在",
+                            "PERRMSG=对账类型[03]无效",
+                            "PERRMSG=支付方式[26]与对账平台不符",
+                            "PERRMSG=对账日期[2024/03/05]无效",
+                            "PERRMSG=门诊住院标志[2]无效",
+                        }));
+    EXPECT_EQ(select(pg_, "select ID0000, DZZT00, YYLSH0 from SF_SSTMX0 where DZLSH0='R1' "
+                          "order by ID0000"),
+              (Rows{{"1", "1", "J1"},
+                    {"2", "2", "J2"},
+                    {"3", "3", ""},
+                    {"4", "3", ""},
+                    {"5", "1", "J6"},
+                    {"6", "1", "J5"},
+                    {"7", "3", ""}}));
+    EXPECT_EQ(select(pg_, "select CLJGDM, JYLSH0, CZJE00 from SF_SSTDZ0 where DZLSH0='R1' and "
+                          "CLJGDM<>'0' order by CLJGDM, JYLSH0"),
+              (Rows{{"1", "P1", "50"},
+                    {"1", "P4", "40"},
+                    {"1", "P9", "20"},
+                    {"2", "P3", "-20"},
+                    {"3", "P2", "5"}}));
 }
 
 }  // namespace

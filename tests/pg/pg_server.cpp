@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "insurance.h"
 #include "postgres/postgres_his.h"
 #include "reference_his.h"
 
@@ -20,6 +21,11 @@ extern const char* const kPgFunctions;
 extern const char* const kPgProcedures;
 extern const char* const kPgSeed;
 }  // namespace refhis::sql
+namespace refhis::insurance_sql {
+extern const char* const kPgSchema;
+extern const char* const kPgFunctions;
+extern const char* const kPgSeed;
+}  // namespace refhis::insurance_sql
 
 namespace pg_testing {
 namespace {
@@ -79,7 +85,7 @@ std::string fingerprint(std::initializer_list<const char*> parts) {
 
 // Releases the advisory lock on every way out.
 class TemplateLock {
-public:
+  public:
     TemplateLock(PGconn* conn, const std::string& key) : conn_(conn), key_(key) {
         query(conn_, "select pg_advisory_lock(hashtext($1))", {key_});
     }
@@ -92,7 +98,7 @@ public:
     TemplateLock(const TemplateLock&) = delete;
     TemplateLock& operator=(const TemplateLock&) = delete;
 
-private:
+  private:
     PGconn* conn_;
     std::string key_;
 };
@@ -213,10 +219,15 @@ std::string helpers_template(bool own_helpers, std::function<void(hisdb*)>& buil
 }
 
 std::string reference_template(std::function<void(hisdb*)>& build) {
-    build = [](hisdb* db) { refhis::install(db); };
-    return "refhis_" + fingerprint({refhis::sql::kPgOracleCompat, refhis::sql::kPgSchema,
-                                    refhis::sql::kPgFunctions, refhis::sql::kPgProcedures,
-                                    refhis::sql::kPgSeed});
+    build = [](hisdb* db) {
+        refhis::install(db);
+        refhis::install_insurance(db);
+    };
+    return "refhis_" +
+           fingerprint({refhis::sql::kPgOracleCompat, refhis::sql::kPgSchema,
+                        refhis::sql::kPgFunctions, refhis::sql::kPgProcedures, refhis::sql::kPgSeed,
+                        refhis::insurance_sql::kPgSchema, refhis::insurance_sql::kPgFunctions,
+                        refhis::insurance_sql::kPgSeed});
 }
 
 namespace {

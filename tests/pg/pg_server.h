@@ -15,7 +15,7 @@
 namespace pg_testing {
 
 class Server {
-public:
+  public:
     // The server, or null with the reason (no PAXTIDE_PG_URL, or the server
     // cannot be reached); the tests then skip.
     static Server* instance(std::string& why_not);
@@ -35,7 +35,7 @@ public:
 
     ~Server();
 
-private:
+  private:
     explicit Server(std::string url, void* conn) : url_(std::move(url)), conn_(conn) {}
 
     std::string url_;
@@ -44,7 +44,7 @@ private:
 
 // A database for one test, dropped with this object.
 class ScratchDatabase {
-public:
+  public:
     ScratchDatabase(Server& server, std::string name) : server_(server), name_(std::move(name)) {}
     ~ScratchDatabase() { server_.drop(name_); }
     ScratchDatabase(const ScratchDatabase&) = delete;
@@ -53,14 +53,15 @@ public:
     const std::string& name() const { return name_; }
     std::string uri() const { return server_.uri(name_); }
 
-private:
+  private:
     Server& server_;
     std::string name_;
 };
 
 // Template builders shared by the suite: the Oracle-style helpers alone
 // (orafce where available, or the schema's own; `own_helpers` forces the
-// latter), or the whole reference HIS. Each key changes with the scripts.
+// latter), or the whole reference HIS, payment and insurance sides. Each key
+// changes with the scripts.
 std::string helpers_template(bool own_helpers, std::function<void(hisdb*)>& build);
 std::string reference_template(std::function<void(hisdb*)>& build);
 

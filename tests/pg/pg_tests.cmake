@@ -8,7 +8,7 @@ if(NOT TARGET PkgConfig::PQ)
 endif()
 add_library(pg_test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/pg_server.cpp)
 target_include_directories(pg_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(pg_test_support PUBLIC refhis hisdb GTest::gtest PkgConfig::PQ
+target_link_libraries(pg_test_support PUBLIC refhis refhis_insurance hisdb GTest::gtest PkgConfig::PQ
                       PRIVATE pax_warnings)
 
 add_executable(pg_tests
@@ -42,6 +42,58 @@ if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../flows/platform_client_fixture.h)
   if(TARGET fake_vendors)
     add_dependencies(pg_export_tests fake_vendors)
   endif()
-  gtest_discover_tests(pg_export_tests DISCOVERY_MODE PRE_TEST
+  # The same day through the PostgreSQL ODBC driver (tests/odbc) belongs to
+  # the odbc suite.
+  target_link_libraries(pg_export_tests PRIVATE odbc_test_support)
+  # The flows load and unload the payment library, as in tests/flows: the
+  # leak checker must not walk the unloaded library's thread-local slot.
+  gtest_discover_tests(pg_export_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "-*/odbc"
+                       PROPERTIES LABELS pg SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+                       ENVIRONMENT "LSAN_OPTIONS=use_tls=0:suppressions=${CMAKE_CURRENT_LIST_DIR}/../odbc/lsan.supp")
+  gtest_discover_tests(pg_export_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "*/odbc"
+                       PROPERTIES LABELS odbc SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+                       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/../odbc/lsan.supp")
+endif()
+
+# The insurer adapters against the server: the insurance library's adapters
+# in-process, with the fake insurer libraries, on a PostgreSQL reference HIS.
+if(TARGET medtide_core AND TARGET fake_vendors)
+  add_executable(pg_insurance_tests ${CMAKE_CURRENT_LIST_DIR}/pg_insurer_adapters_test.cpp)
+  target_include_directories(pg_insurance_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../medtide
+                             ${CMAKE_CURRENT_LIST_DIR}/../peers)
+  target_link_libraries(pg_insurance_tests PRIVATE pg_test_support medtide_core refhis_insurance
+                        ${CMAKE_DL_LIBS} Threads::Threads GTest::gmock GTest::gtest_main
+                        pax_warnings)
+  target_compile_definitions(pg_insurance_tests PRIVATE
+                             FAKE_VENDOR_DIR="$<TARGET_FILE_DIR:Paxtide>"
+                             NO_ENTRY_PAXTIDE_DIR="$<TARGET_FILE_DIR:medtide_no_entry_paxtide>")
+  add_dependencies(pg_insurance_tests fake_vendors medtide_no_entry_paxtide)
+  gtest_discover_tests(pg_insurance_tests DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS pg SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
+  # The RB channel, the wristband vendors and the mobile-insurance messages,
+  # with the loopback SOAP/HTTP peer of the flow tests.
+  target_sources(pg_export_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pg_services_test.cpp)
+  target_include_directories(pg_export_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../channels)
+  if(NOT TARGET PkgConfig::HTTPLIB)
+    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  endif()
+  if(NOT TARGET pugixml::pugixml)
+    find_package(pugixml REQUIRED)
+  endif()
+  target_link_libraries(pg_export_tests PRIVATE PkgConfig::HTTPLIB pugixml::pugixml pax_crypto)
+endif()
+
+# The payment-vendor configuration forms against the server.
+add_executable(pg_vendor_config_tests ${CMAKE_CURRENT_LIST_DIR}/pg_vendor_config_test.cpp)
+target_link_libraries(pg_vendor_config_tests PRIVATE pg_test_support paxtide_core GTest::gmock
+                      GTest::gtest_main pax_warnings)
+gtest_discover_tests(pg_vendor_config_tests DISCOVERY_MODE PRE_TEST
+                     PROPERTIES LABELS pg SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+# The insurers' HTTP services of the insurer adapters answer from loopback.
+if(TARGET pg_insurance_tests)
+  if(NOT TARGET PkgConfig::HTTPLIB)
+    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  endif()
+  target_link_libraries(pg_insurance_tests PRIVATE PkgConfig::HTTPLIB)
 endif()

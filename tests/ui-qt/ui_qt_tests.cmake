@@ -55,3 +55,6 @@ if(TARGET medtide_core)
   # The settlement forms read the reference HIS.
   target_link_libraries(ui_qt_tests PRIVATE refhis_insurance refhis)
 endif()
+# The payment-vendor configuration forms on a reference HIS.
+target_sources(ui_qt_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/qt_vendor_config_test.cpp)
+target_link_libraries(ui_qt_tests PRIVATE refhis)

@@ -12,24 +12,8 @@
 namespace paxtide {
 namespace {
 
-// A counted GBK text built from UTF-8, as the host passes it.
-struct Counted {
-    explicit Counted(std::string_view utf8) {
-        const std::string gbk = text::utf8_to_gbk(utf8);
-        bytes.push_back(static_cast<unsigned char>(gbk.size()));
-        bytes.insert(bytes.end(), gbk.begin(), gbk.end());
-    }
-    const unsigned char* get() const { return bytes.data(); }
-    std::vector<unsigned char> bytes;
-};
-
-struct Out {
-    unsigned char buffer[256] = {};
-    std::string utf8() const {
-        return text::gbk_to_utf8(std::string_view(reinterpret_cast<const char*>(buffer + 1), buffer[0]));
-    }
-    std::string raw() const { return std::string(reinterpret_cast<const char*>(buffer + 1), buffer[0]); }
-};
+using testing::Counted;
+using testing::Out;
 
 TEST(TextAtTheBoundary, CountedTextsAreReadAsGbk) {
     EXPECT_EQ(counted_in(Counted("收费员张三").get()), "收费员张三");
@@ -106,7 +90,8 @@ TEST_F(ExportFrameTest, TransactionQueryTakesItsLongInputAsCText) {
 }
 
 // Fields the reset leaves alone carry from one call to the next; the others
-// start afresh.
+// start afresh, the refund address among them: it follows the dictionary
+// the call reads, not the first call of the process.
 TEST_F(ExportFrameTest, ConsecutiveCallsShareOnlyWhatTheResetKeeps) {
     setting("支付统一平台参数", "serveraddr", "http://first");
     Out code, msg;
@@ -118,7 +103,7 @@ TEST_F(ExportFrameTest, ConsecutiveCallsShareOnlyWhatTheResetKeeps) {
     His_QroPay_Service_ZY(0, db_, Counted("9.0").get(), 3, 1, Counted("").get(), 0, code.buffer,
                           255, msg.buffer, 255);
     EXPECT_EQ(TJyxx.serveraddr, "http://second");
-    EXPECT_EQ(TJyxx.serveraddr_tk, "http://first");
+    EXPECT_EQ(TJyxx.serveraddr_tk, "http://second");
     EXPECT_EQ(TJyxx.respCode, "");
     EXPECT_EQ(TJyxx.MZZYBZ, "1");
     EXPECT_EQ(TJyxx.ZFQDBM, "YHPAY");

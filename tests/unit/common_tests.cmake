@@ -17,3 +17,7 @@ target_compile_definitions(common_tests PRIVATE
 target_link_libraries(common_tests PRIVATE
   pax_common PkgConfig::HTTPLIB GTest::gtest_main Threads::Threads pax_warnings)
 gtest_discover_tests(common_tests DISCOVERY_MODE PRE_TEST)
+
+# The digest and cipher of the signed channels.
+target_sources(common_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/crypto_test.cpp)
+target_link_libraries(common_tests PRIVATE pax_crypto)

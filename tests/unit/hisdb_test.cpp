@@ -9,10 +9,12 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hisdb_conformance.h"
@@ -125,12 +127,13 @@ TEST(HisdbHandles, InvalidHandlesAreRefusedWithoutCrashing) {
     hisdb_stmt* orphan_st = nullptr;  // its connection closes under it
     ASSERT_EQ(hisdb_prepare(freed_db, "select 2", &orphan_st), HISDB_OK);
     ASSERT_EQ(hisdb_finalize(freed_st), HISDB_OK);
+    // Opened while the other is still open, so that it cannot be given the
+    // freed one's address.
+    hisdb* live_db = nullptr;
+    ASSERT_EQ(hisdb_open("sqlite::memory:", &live_db), HISDB_OK);
     ASSERT_EQ(hisdb_close(freed_db), HISDB_OK);
     hisdb_params* freed_p = hisdb_params_new();
     hisdb_params_free(freed_p);
-
-    hisdb* live_db = nullptr;
-    ASSERT_EQ(hisdb_open("sqlite::memory:", &live_db), HISDB_OK);
 
     const auto made_up = reinterpret_cast<void*>(uintptr_t{0x18});
     for (void* h : {static_cast<void*>(nullptr), static_cast<void*>(freed_db), made_up}) {
@@ -371,7 +374,91 @@ public:
     }
     std::string duplicate_key_error() const override { return "UNIQUE constraint failed"; }
 };
-
 }  // namespace
 
 HISDB_CONFORMANCE_SUITE(Sqlite, std::make_shared<SqliteBackend>());
+
+namespace {
+
+// ---- two desks on one file ------------------------------------------------
+
+// Desk A has opened the hospital's file and made table T; desk B opens it
+// the way each test needs.
+class HisdbFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(hisdb_open(dir_.uri("his.db").c_str(), &a), HISDB_OK);
+        ASSERT_EQ(hisdb_exec(a, "create table T(A text)"), HISDB_OK);
+        ASSERT_EQ(hisdb_exec(a, "COMMIT"), HISDB_OK);
+    }
+    void TearDown() override {
+        if (b != nullptr) hisdb_close(b);
+        if (host_ != nullptr) sqlite3_close(host_);
+        hisdb_close(a);
+    }
+    void open_b() { ASSERT_EQ(hisdb_open(dir_.uri("his.db").c_str(), &b), HISDB_OK); }
+    // Desk B as a host's own connection, with the busy time-out it chose.
+    void adopt_b(int busy_timeout_ms) {
+        ASSERT_EQ(sqlite3_open((dir_.uri("his.db").substr(7)).c_str(), &host_), SQLITE_OK);
+        sqlite3_busy_timeout(host_, busy_timeout_ms);
+        ASSERT_EQ(hisdb_adopt_sqlite(host_, &b), HISDB_OK);
+    }
+
+    hisdb* a = nullptr;
+    hisdb* b = nullptr;
+
+  private:
+    TempDir dir_;
+    sqlite3* host_ = nullptr;
+};
+
+// A file the port opens is in WAL mode: a desk reading never waits for
+// another desk's write.
+TEST_F(HisdbFile, OpensInWalModeAndReadersDoNotWaitForAWriter) {
+    open_b();
+    EXPECT_EQ(scalar(a, "PRAGMA journal_mode"), "wal");
+    ASSERT_EQ(hisdb_exec(a, "insert into T values ('x')"), HISDB_OK);  // not committed
+    EXPECT_EQ(scalar(b, "select count(*) from T"), "0");
+    EXPECT_EQ(hisdb_exec(b, "COMMIT"), HISDB_OK);
+    EXPECT_EQ(hisdb_exec(a, "COMMIT"), HISDB_OK);
+    // A database in memory has no file to change the mode of.
+    hisdb* memory = nullptr;
+    ASSERT_EQ(hisdb_open("sqlite::memory:", &memory), HISDB_OK);
+    EXPECT_EQ(scalar(memory, "PRAGMA journal_mode"), "memory");
+    hisdb_close(memory);
+}
+
+// A desk whose transaction has read, then writes while another desk is
+// writing: it waits for the other desk's COMMIT instead of failing at once
+// (SQLite refuses to let a reader wait for the write lock), and its write
+// lands after the other's.
+TEST_F(HisdbFile, WriteAfterAReadWaitsForAnotherDesksWrite) {
+    open_b();
+    // Desk B reads (its transaction starts), desk A writes and holds the lock.
+    EXPECT_EQ(scalar(b, "select count(*) from T"), "0");
+    ASSERT_EQ(hisdb_exec(a, "insert into T values ('a')"), HISDB_OK);
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        hisdb_exec(a, "COMMIT");
+    });
+    const int rc = hisdb_exec(b, "insert into T values ('b')");
+    release.join();
+    EXPECT_EQ(rc, HISDB_OK) << hisdb_errmsg(b);
+    EXPECT_EQ(hisdb_exec(b, "COMMIT"), HISDB_OK) << hisdb_errmsg(b);
+    EXPECT_EQ(scalar(a, "select group_concat(A, ',') from T"), "a,b");
+    EXPECT_EQ(hisdb_exec(a, "COMMIT"), HISDB_OK);
+}
+
+// A write that waits longer than the connection's busy time-out fails with
+// the database's own words, and its transaction can still be rolled back.
+TEST_F(HisdbFile, WriteThatWaitsTooLongFailsWithTheDatabasesWords) {
+    adopt_b(100);
+    EXPECT_EQ(scalar(b, "select count(*) from T"), "0");
+    ASSERT_EQ(hisdb_exec(a, "insert into T values ('a')"), HISDB_OK);
+    EXPECT_EQ(hisdb_exec(b, "insert into T values ('b')"), HISDB_ERROR);
+    EXPECT_THAT(hisdb_errmsg(b), HasSubstr("database is locked"));
+    EXPECT_EQ(hisdb_exec(b, "Rollback"), HISDB_OK);
+    EXPECT_EQ(hisdb_exec(a, "COMMIT"), HISDB_OK);
+}
+
+}  // namespace

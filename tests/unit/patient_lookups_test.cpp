@@ -115,6 +115,9 @@ TEST_F(PatientLookups, AdmissionNumberCorrectsTheAdmissionId) {
         {"5.0", "ZY2024001", 0, 6002, 6001, "ZY2024001   ", "林小芳"},
         // The patient filter applies to the number too.
         {"5.0", "ZY2024001", 100001, 9999, -1, "OLD", "前一位病人"},
+        // Found by id, and the number finds nothing: the admission found by
+        // id is the call's, with all its columns.
+        {"9.0", "ZY2024001", 0, 6002, -1, "ZY2024002", "陈明"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.system) + " " + c.number + " id " + std::to_string(c.id));
@@ -129,6 +132,8 @@ TEST_F(PatientLookups, AdmissionNumberCorrectsTheAdmissionId) {
             EXPECT_EQ(TBrxx.ZYID00, c.corrected_id);
         } else if (c.id == 6002) {
             EXPECT_EQ(TBrxx.ZYH000, "ZY2024002");  // from the first result only
+            EXPECT_EQ(TBrxx.ZYID00, 6002);
+            EXPECT_EQ(TBrxx.RYCWH0, "22-01");
         } else {
             EXPECT_EQ(TBrxx.ZYH000, "OLD");
         }

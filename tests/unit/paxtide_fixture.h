@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "common/gbk.h"
 #include "db/query.h"
 #include "paxtide/context/transaction_context.h"
 #include "reference_his.h"
@@ -46,6 +49,26 @@ protected:
     }
 
     hisdb* db_ = nullptr;
+};
+
+// A counted GBK text built from UTF-8, as the host passes it.
+struct Counted {
+    explicit Counted(std::string_view utf8) {
+        const std::string gbk = text::utf8_to_gbk(utf8);
+        bytes.push_back(static_cast<unsigned char>(gbk.size()));
+        bytes.insert(bytes.end(), gbk.begin(), gbk.end());
+    }
+    const unsigned char* get() const { return bytes.data(); }
+    std::vector<unsigned char> bytes;
+};
+
+// A counted output buffer, read back as UTF-8 or as the bytes written.
+struct Out {
+    unsigned char buffer[256] = {};
+    std::string utf8() const {
+        return text::gbk_to_utf8(std::string_view(reinterpret_cast<const char*>(buffer + 1), buffer[0]));
+    }
+    std::string raw() const { return std::string(reinterpret_cast<const char*>(buffer + 1), buffer[0]); }
 };
 
 }  // namespace paxtide::testing

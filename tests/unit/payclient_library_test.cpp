@@ -106,13 +106,26 @@ TEST_F(PayclientLibrary, FailuresAreAnsweredInTheOutputs) {
     }
 }
 
-TEST_F(PayclientLibrary, ClientWithoutEntryPointRaises) {
+// A client that cannot be used fails its exchange like a missing one, with
+// the reason in the message instead of an error that ends the call.
+TEST_F(PayclientLibrary, ClientWithoutEntryPointOrUnloadableFailsWithItsReason) {
     install("libpayclient_noentry.so");
     fs::copy_file(client_path(), host_ / "libpayclient.so");
     text::Counted code, message;
     std::string reply;
-    EXPECT_THROW(Exe_YH_PAY_Trading("{}", code, message, reply), std::runtime_error);
-    EXPECT_THROW(Exe_payTrans("{}", message, 3), std::runtime_error);
+    EXPECT_EQ(Exe_YH_PAY_Trading("{}", code, message, reply), -1);
+    EXPECT_EQ(code.str(), "9999");
+    EXPECT_EQ(message.str(), "路径:" + host_.string() +
+                                 "/payclient/找不到指定的程序: libpayclient.so 没有入口点payTrans");
+    EXPECT_EQ(Exe_payTrans("{}", message, 3), -1);
+    EXPECT_EQ(message.str(), "找不到指定的程序: libpayclient.so 没有入口点payTrans");
+
+    std::ofstream(host_ / "libpayclient.so", std::ios::trunc) << "not a library";
+    EXPECT_EQ(Exe_payTrans("{}", message, 3), -1);
+    EXPECT_EQ(message.str(), "不能加载libpayclient.so请拷贝该文件到应用程序目录下！");
+    fs::remove(host_ / "libpayclient.so");
+    EXPECT_EQ(Exe_payTrans("{}", message, 3), -1);
+    EXPECT_EQ(message.str(), "未找到libpayclient.so请拷贝该文件到应用程序目录下！");
 }
 
 // The trading call releases the client; the service call keeps it, as the

@@ -16,8 +16,10 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/gbk.h"
+#include "common/utf8.h"
 #include "common/net_helpers.h"
 #include "platform/clock.h"
 #include "platform/host_address.h"
@@ -183,6 +185,18 @@ TEST_F(IniFile, ReadsUtf8FilesWithAByteOrderMark) {
     EXPECT_EQ(platform::ini_read(path, "login", "user", ""), "张三");
 }
 
+// What the callers get is UTF-8 whatever the file holds: bytes a UTF-8 file
+// should not have, or a character the line's length limit cut in two.
+TEST_F(IniFile, ValuesAreWellFormedUtf8) {
+    const std::string path = write("FZ_PreAmtClient.ini",
+                                   "\xEF\xBB\xBF[SETTING]\nLogFlag=1\xC6\xC6\nLong=" +
+                                       std::string(193, 'x') + "张三\n",
+                                   true);
+    EXPECT_EQ(platform::ini_read(path, "SETTING", "LogFlag", "0"), "1??");
+    const std::string cut = platform::ini_read(path, "SETTING", "Long", "");
+    EXPECT_TRUE(text::is_valid_utf8(cut)) << cut;
+}
+
 // ---------------------------------------------------------------- HTTP
 
 // A loopback HTTP peer run in-process for the length of one test.
@@ -257,6 +271,9 @@ class Http : public ::testing::Test {
         };
         s.Post("/echo", echo);
         s.Put("/echo", echo);
+        s.Get("/away", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/passwd");
+        });
         peer_.start();
     }
 
@@ -303,15 +320,42 @@ TEST_F(Http, FailuresAreReportedNotThrown) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
+    // The slow peer got the request: what it did with it is unknown.
+    EXPECT_TRUE(r.request_sent);
 
     r = platform::http_send({.url = "http://127.0.0.1:" + std::to_string(closed_port()) + "/"});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(r.error.empty());
+    EXPECT_FALSE(r.request_sent);
 
     r = platform::http_send({.url = "not a url"});
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.empty());
+}
+
+// A dictionary address is spoken to over the web only: another scheme reads
+// nothing, and a redirect cannot lead off the web either.
+TEST_F(Http, OnlyHttpAndHttpsAreSpoken) {
+    const std::string secret = (std::filesystem::temp_directory_path() /
+                                ("http-scheme-" + std::to_string(::getpid()))).string();
+    std::ofstream(secret) << "病人名单";
+    for (const std::string& address :
+         std::vector<std::string>{"file://" + secret, "FILE://" + secret, "ftp://127.0.0.1/x",
+                                  "gopher://127.0.0.1/"}) {
+        SCOPED_TRACE(address);
+        const auto r = platform::http_send({.url = address});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.body, "");
+        EXPECT_NE(r.error.find("only http and https"), std::string::npos) << r.error;
+    }
+    const auto redirected = platform::http_send({.url = url("/away"), .follow_redirects = true});
+    EXPECT_FALSE(redirected.ok);
+    EXPECT_EQ(redirected.body.find("root:"), std::string::npos);
+    std::filesystem::remove(secret);
+    // An address written without a scheme is the web's, as always.
+    const std::string bare = url("/hello").substr(std::string("http://").size());
+    EXPECT_TRUE(platform::http_send({.url = bare}).ok);
 }
 
 TEST_F(Http, IdHTTPGetWantsAUtf8Body) {
@@ -355,6 +399,125 @@ TEST(HttpTls, VerifiesTheServerCertificateAndName) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.error.find("localhost"), std::string::npos) << r.error;
+}
+
+// A POST goes on only to its own host: what it carries was meant for the
+// host the settings name. A GET may go anywhere on the web's schemes.
+TEST(HttpRedirects, AreFollowedOnlyWhereTheRequestMayGo) {
+    Peer<httplib::Server> peer;
+    std::atomic<int> echoed{0};
+    auto& s = peer.server();
+    auto to = [](std::string target, int status = 302) {
+        return [target, status](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(target, status);
+        };
+    };
+    auto echo = [&echoed](const httplib::Request& req, httplib::Response& res) {
+        ++echoed;
+        res.set_content(req.method + " " + req.body, "text/plain");
+    };
+    s.Get("/echo", echo);
+    s.Post("/echo", echo);
+    s.Get("/loop", to("/loop"));
+    s.Get("/to-file", to("file:///etc/passwd"));
+    peer.start();
+    std::string elsewhere = peer.url("http", "/echo");
+    elsewhere.replace(elsewhere.find("127.0.0.1"), 9, "localhost");
+    s.Get("/get-away", to(elsewhere));
+    s.Post("/post-307", to("/echo", 307));
+    s.Post("/post-303", to("/echo", 303));
+    s.Post("/post-away", to(elsewhere, 307));
+
+    auto send = [&](const std::string& method, const std::string& path, bool follow = true) {
+        return platform::http_send({.url = peer.url("http", path),
+                                    .method = method,
+                                    .body = method == "POST" ? "x=1" : "",
+                                    .follow_redirects = follow});
+    };
+    auto r = send("GET", "/get-away");
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.body, "GET ");
+    r = send("POST", "/post-307");
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.body, "POST x=1");  // same host: the POST is repeated there
+    r = send("POST", "/post-303");
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.body, "GET ");
+
+    echoed = 0;
+    r = send("POST", "/post-away");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "redirect of a request with a body to another host refused: " + elsewhere);
+    EXPECT_EQ(echoed, 0);
+    r = send("POST", "/post-307", false);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "HTTP 307");
+    EXPECT_EQ(echoed, 0);
+
+    r = send("GET", "/loop");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "too many redirects (10)");
+    r = send("GET", "/to-file");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "redirect to an unsupported address refused: file:///etc/passwd");
+}
+
+TEST(HttpReplyLimit, ABodyPastTheLimitIsRefusedWhetherAnnouncedOrNot) {
+    Peer<httplib::Server> peer;
+    const std::string big(5000, 'b');
+    peer.server().Get("/announced", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(big, "text/plain");
+    });
+    peer.server().Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
+            for (int i = 0; i < 5; ++i) sink.write(big.data(), 1000);
+            sink.done();
+            return true;
+        });
+    });
+    peer.start();
+    for (const char* path : {"/announced", "/chunked"}) {
+        SCOPED_TRACE(path);
+        auto r = platform::http_send({.url = peer.url("http", path), .max_body_bytes = 4999});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, "reply larger than 4999 bytes");
+        EXPECT_TRUE(r.body.empty());
+        r = platform::http_send({.url = peer.url("http", path), .max_body_bytes = 5000});
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.body, big);
+    }
+}
+
+TEST(HttpTls, APostIsNotLetDownToHttpAndTheHospitalsAuthoritiesAreASetting) {
+    const std::string cert = std::string(COMMON_TEST_DATA_DIR) + "/loopback_cert.pem";
+    const std::string key = std::string(COMMON_TEST_DATA_DIR) + "/loopback_key.pem";
+    Peer<httplib::SSLServer> peer(cert.c_str(), key.c_str());
+    ASSERT_TRUE(peer.server().is_valid());
+    peer.start();
+    const std::string plain = peer.url("http", "/echo");
+    peer.server().Post("/down", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(plain, 307);
+    });
+    peer.server().Post("/hello", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secure", "text/plain");
+    });
+
+    ::setenv(platform::kCaFileVariable, cert.c_str(), 1);
+    EXPECT_EQ(platform::ca_file_setting(), cert);
+    auto r = platform::http_send({.url = peer.url("https", "/hello"),
+                                  .method = "POST",
+                                  .body = "x=1",
+                                  .ca_file = platform::ca_file_setting()});
+    EXPECT_TRUE(r.ok) << r.error;
+    r = platform::http_send({.url = peer.url("https", "/down"),
+                             .method = "POST",
+                             .body = "x=1",
+                             .ca_file = platform::ca_file_setting(),
+                             .follow_redirects = true});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "redirect of a request with a body from https to http refused: " + plain);
+    ::unsetenv(platform::kCaFileVariable);
+    EXPECT_EQ(platform::ca_file_setting(), "");
 }
 
 TEST(Url, EncodesEveryReservedByte) {

@@ -80,15 +80,23 @@ TEST_F(SystemParameters, InpatientCallTakesTheInpatientApplication) {
     EXPECT_EQ(TJyxx.appid, "mz-app");
 }
 
-TEST_F(SystemParameters, RefundAddressDefaultsToTheServiceAddressAndOutlivesTheReset) {
+TEST_F(SystemParameters, RefundAddressFollowsTheDictionaryOfEveryCall) {
     setting(kPay, "serveraddr", "http://pay");
     load();
     EXPECT_EQ(TJyxx.serveraddr_tk, "http://pay");
-    // Not reset between calls: a later call with another address keeps it.
+    // The dictionary's address changes while the host keeps running: the
+    // next call's refunds go to the new one.
     db::exec(db_, "update BM_TYZD00 set MC0000='http://pay2'");
     load();
     EXPECT_EQ(TJyxx.serveraddr, "http://pay2");
-    EXPECT_EQ(TJyxx.serveraddr_tk, "http://pay");
+    EXPECT_EQ(TJyxx.serveraddr_tk, "http://pay2");
+    // A refund address of its own, then taken out of the dictionary again.
+    setting(kPay, "serveraddr_tk", "http://refund");
+    load();
+    EXPECT_EQ(TJyxx.serveraddr_tk, "http://refund");
+    db::exec(db_, "delete from BM_TYZD00 where BH0000='serveraddr_tk'");
+    load();
+    EXPECT_EQ(TJyxx.serveraddr_tk, "http://pay2");
 }
 
 TEST_F(SystemParameters, RefundDirectionUsesTheRefundAddress) {
@@ -109,12 +117,16 @@ TEST_F(SystemParameters, ResetTouchesOnlyItsOwnFields) {
     TJyxx.JFBZ00 = "1";
     TJyxx.InData = "kept";
     TJyxx.Log_Open = "Y";
+    TJyxx.MsgStr = "上一位病人的提示";
+    TJyxx.MsgMx0 = "<Resp>上一位病人的报文</Resp>";
     TJyxx.YNTKMS_Result = 0;
     TJyxx.result = true;
     Ini_Parameter();
     EXPECT_EQ(TJyxx.respCode, "");
     EXPECT_EQ(TJyxx.DDLSH0, "");
     EXPECT_EQ(TJyxx.serveraddr, "");
+    EXPECT_EQ(TJyxx.MsgStr, "");
+    EXPECT_EQ(TJyxx.MsgMx0, "");
     EXPECT_EQ(TJyxx.PAY_Virtual_Open, "N");
     EXPECT_EQ(TJyxx.MZMLZFFS, "0");
     EXPECT_EQ(TJyxx.YLTKSFQYDJ, "N,N");

@@ -402,21 +402,42 @@ TEST(TextHelpers, JsonNestingIsMeasuredOutsideStrings) {
     }
 }
 
-TEST(SecretMask, ValuesAndJsonMembersAreMasked) {
-    // The longest secret first; empty secrets mask nothing.
-    EXPECT_EQ(text::mask_values("key=abc123 short=abc", {"abc", "abc123", ""}),
-              "key=****** short=******");
-    EXPECT_EQ(text::mask_values("nothing here", {}), "nothing here");
+TEST(SecretMask, ValuesAreMaskedByTheNamesThatHoldThem) {
     struct Case {
         std::string in, out;
     };
     const std::vector<Case> cases = {
+        // JSON members, nested, numbers, a value that is only mentioned.
         {R"({"reqKey":"RK1","x":"RK1"})", R"({"reqKey":"******","x":"RK1"})"},
-        {R"({"a":{"reqKey" : "k\"q"},"reqKey":""})", R"({"a":{"reqKey" : "******"},"reqKey":""})"},
-        {R"({"reqKey":12,"note":"reqKey"})", R"({"reqKey":12,"note":"reqKey"})"},
+        {R"({"a":{"REQKEY" : "k\"q"},"reqKey":""})", R"({"a":{"REQKEY" : "******"},"reqKey":""})"},
+        {R"({"reqKey":12,"note":"reqKey"})", R"({"reqKey":******,"note":"reqKey"})"},
         {R"({"reqKey":"never closed)", R"({"reqKey":"******)"},
+        {R"({"reqKey":{"a":1}})", R"({"reqKey":{"a":1}})"},
+        // The request escaped inside a JSON string and inside an XML text:
+        // the raw value never occurs there.
+        {R"({"request":"{\"reqKey\":\"a\\\"b\",\"n\":1}"})",
+         R"({"request":"{\"reqKey\":\"******\",\"n\":1}"})"},
+        {"<req>{&quot;reqKey&quot;:&quot;a&amp;b&quot;}</req>",
+         "<req>{&quot;reqKey&quot;:&quot;******&quot;}</req>"},
+        // XML elements and attributes, form fields.
+        {"<xml><reqKey>a&lt;b</reqKey><n>1</n></xml>", "<xml><reqKey>******</reqKey><n>1</n></xml>"},
+        {R"(<reqKey type="k">s</reqKey><reqKey/>)", R"(<reqKey type="k">******</reqKey><reqKey/>)"},
+        {R"(<key reqKey="s1" id='2' />)", R"(<key reqKey="******" id='2' />)"},
+        {"mchId=M1&reqKey=s%26t&n=1", "mchId=M1&reqKey=******&n=1"},
+        // Longer words are other names.
+        {R"({"reqKey2":"x","myreqKey":"y"})", R"({"reqKey2":"x","myreqKey":"y"})"},
     };
-    for (const Case& c : cases) EXPECT_EQ(text::mask_json_members(c.in, {"reqKey"}), c.out) << c.in;
+    for (const Case& c : cases) {
+        EXPECT_EQ(text::mask_secret_fields(c.in, {"reqKey"}), c.out) << c.in;
+        EXPECT_EQ(text::mask_json_members(c.in, {"reqKey"}), c.out) << c.in;
+    }
+    // A one-character secret masks its field, not every such character.
+    EXPECT_EQ(text::mask_secret_fields(R"({"pwd":"a","name":"abracadabra"})", {"pwd"}),
+              R"({"pwd":"******","name":"abracadabra"})");
+    // What has no name in a text can still be masked by its value.
+    EXPECT_EQ(text::mask_values("key=abc123 short=abc", {"abc", "abc123", ""}),
+              "key=****** short=******");
+    EXPECT_EQ(text::mask_values("nothing here", {}), "nothing here");
 }
 
 TEST(TextHelpers, JsonStringsKeepTheirMembers) {

@@ -2,15 +2,21 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/gbk.h"
 #include "db/query.h"
 #include "demo_platform.h"
 #include "export_table.h"
+#include "platform/clock.h"
+#include "platform/host_folder.h"
 #include "ui/form.h"
 #include "ui/headless_renderer.h"
 #include "ui/loop_clock.h"
@@ -23,6 +29,7 @@ namespace hisdesk {
 namespace {
 
 constexpr const char* kPlatformDictionary = "支付统一平台参数";
+constexpr const char* kPrepaidDictionary = "福建预交金统一平台";
 // The general payment export's interface type for outpatient payments.
 constexpr int kOutpatientPayment = 4;
 constexpr int kWeChat = 24;
@@ -71,11 +78,13 @@ class Desk {
         return out;
     }
 
-    // A key of the platform dictionary, added when the seed lacks it.
-    void setting(const std::string& key, const std::string& value) {
+    // A key of the platform dictionary (or another one), added when the seed
+    // lacks it.
+    void setting(const std::string& key, const std::string& value,
+                 const char* dictionary = kPlatformDictionary) {
         db::Query q(db_);
         q.set_sql("select count(*) as N from BM_TYZD00 where ZDMC00=:ZDMC00 and BH0000=:BH0000");
-        q.param("ZDMC00", kPlatformDictionary);
+        q.param("ZDMC00", dictionary);
         q.param("BH0000", key);
         q.open();
         const bool present = q.field("N").as_string() != "0";
@@ -84,7 +93,7 @@ class Desk {
                             "BH0000=:BH0000"
                           : "insert into BM_TYZD00 (ZDMC00, BH0000, MC0000, XSXH00, BZ0000) "
                             "values (:ZDMC00, :BH0000, :MC0000, 99, 'hisdesk demo')");
-        q.param("ZDMC00", kPlatformDictionary);
+        q.param("ZDMC00", dictionary);
         q.param("BH0000", key);
         q.param("MC0000", value);
         q.exec();
@@ -243,6 +252,15 @@ bool platform_client_steps(Desk& desk) {
     return true;
 }
 
+// What the demo's platform was asked and answered, with the time of each.
+void print_requests(const DemoPlatform& platform) {
+    std::cout << "The platform saw:\n";
+    for (const DemoPlatform::Request& r : platform.requests()) {
+        std::cout << "  [" << std::fixed << std::setprecision(1) << r.at_seconds << " s] "
+                  << r.method << " " << r.path << " -> " << r.answer << "\n";
+    }
+}
+
 // A WeChat barcode payment routed to the JKZLDMF channel, against the demo's
 // own platform on loopback: the payer is still paying, so the library opens
 // its polling form, which queries the order until the platform says paid.
@@ -281,12 +299,27 @@ bool jkzldmf_step(Desk& desk) {
 
     const CallOutput out =
         desk.call("His_DLL_PayPublic", desk_payment(kWeChat, "微信扫码", "134567890123456789"));
-    std::cout << "The platform saw:\n";
-    for (const DemoPlatform::Request& r : platform.requests()) {
-        std::cout << "  [" << std::fixed << std::setprecision(1) << r.at_seconds << " s] "
-                  << r.method << " " << r.path << " -> " << r.answer << "\n";
-    }
+    print_requests(platform);
     print_outcome("JKZLPAY barcode payment", out);
+    desk.print_order(output(out, "PDDLSH0"));
+    std::cout << "\n";
+    return out.result == 0;
+}
+
+// A WeChat barcode payment routed to the VM channel: one GET whose query
+// string carries the order's fields, answered in JSON, paid at once.
+bool vm_step(Desk& desk) {
+    std::cout << "== 3. VMPAY: a WeChat barcode payment through His_DLL_PayPublic ==\n";
+    DemoPlatform platform;
+    std::cout << "Demo platform listening on " << platform.url() << " (loopback only)\n";
+    desk.setting("PAY_Virtual_Open", "N");
+    desk.setting("serveraddr", platform.url());
+    desk.setting("serveraddr_tk", platform.url());
+    desk.route(kWeChat, "VMPAY");
+    const CallOutput out =
+        desk.call("His_DLL_PayPublic", desk_payment(kWeChat, "微信扫码", "134567890123456790"));
+    print_requests(platform);
+    print_outcome("VMPAY barcode payment", out);
     desk.print_order(output(out, "PDDLSH0"));
     std::cout << "\n";
     return out.result == 0;
@@ -296,7 +329,7 @@ bool jkzldmf_step(Desk& desk) {
 // of calling the vendor the channel shows its simulation form, where an
 // operator picks the reply. The demo's operator is scripted.
 bool yjpay_step(Desk& desk) {
-    std::cout << "== 3. YJPAY: an Alipay payment through His_DLL_PayPublic, simulation mode ==\n";
+    std::cout << "== 4. YJPAY: an Alipay payment through His_DLL_PayPublic, simulation mode ==\n";
     desk.setting("PAY_Virtual_Open", "Y");
     desk.route(kAlipay, "YJPAY");
     std::cout << "The operator's choice on the simulation form is scripted: \"支付成功\" in cbb1, "
@@ -326,6 +359,170 @@ bool yjpay_step(Desk& desk) {
     return out.result == 0;
 }
 
+// The desk's own program folder for one step: the folder the payment
+// library finds its logs, statement files and outside clients in.
+class HostFolderScope {
+  public:
+    explicit HostFolderScope(const std::string& folder) {
+        if (const char* previous = std::getenv(platform::kHostDirVariable)) previous_ = previous;
+        setenv(platform::kHostDirVariable, folder.c_str(), 1);
+    }
+    ~HostFolderScope() {
+        if (previous_) {
+            setenv(platform::kHostDirVariable, previous_->c_str(), 1);
+        } else {
+            unsetenv(platform::kHostDirVariable);
+        }
+    }
+    HostFolderScope(const HostFolderScope&) = delete;
+    HostFolderScope& operator=(const HostFolderScope&) = delete;
+
+  private:
+    std::optional<std::string> previous_;
+};
+
+// A line of the regional platform's statement: date, time, region.card,
+// patient, operator, merchant, terminal, hospital serial, platform serial,
+// amount, trade kind.
+std::string statement_line(const std::string& day, const std::string& hospital_serial,
+                           const std::string& platform_serial, const std::string& amount) {
+    return day + "\t093000\t350100.IC0100001\t陈明\t收费员张三\t898350100001\tDEMO01\t" +
+           hospital_serial + "\t" + platform_serial + "\t" + amount + "\t01";
+}
+
+// The day's reconciliation with the regional deposit platform. The desk
+// books three top-ups of patient 100001's card through the platform
+// (His_Tessel_Public); the platform's statement of the day lists the first,
+// the second with another amount, and one the hospital never booked. The
+// demo's platform is its own statement client, which serves the statement
+// from a folder (DzUrl file://...), installed in the desk's program folder.
+bool reconciliation_step(Desk& desk, const std::string& lib_dir) {
+    namespace fs = std::filesystem;
+    std::cout << "== 4. The day's reconciliation with the regional deposit platform ==\n";
+    const platform::DateTime now = platform::clock().now();
+    const std::string day = platform::yyyymmdd(now);
+    const fs::path here = fs::current_path();
+    const fs::path desk_folder = here / "desk";
+    const fs::path platform_folder = here / "platform";
+    fs::create_directories(desk_folder);
+    fs::create_directories(platform_folder);
+    const fs::path client = fs::path(lib_dir) / "demo-platform" / "libFZ_PreAmtClient.so";
+    std::error_code copy_error;
+    fs::copy_file(client, desk_folder / "libFZ_PreAmtClient.so",
+                  fs::copy_options::overwrite_existing, copy_error);
+    if (copy_error) {
+        std::cout << "cannot install the demo platform's client " << client << ": "
+                  << copy_error.message() << "\n";
+        return false;
+    }
+    HostFolderScope folder(desk_folder.string());
+    std::cout << "Desk program folder " << desk_folder.string()
+              << " (logs, statement files, the platform's client libFZ_PreAmtClient.so); the "
+                 "platform keeps its statements in "
+              << platform_folder.string() << "\n";
+    desk.setting("Open_MZ", "Y", kPrepaidDictionary);
+    desk.setting("DzUrl", "file://" + platform_folder.string(), kPrepaidDictionary);
+    desk.setting("token", "demo-token", kPrepaidDictionary);
+    desk.setting("desKey", "demo-des-key", kPrepaidDictionary);
+    desk.setting("deptId", "H0001", kPrepaidDictionary);
+    desk.setting("deptKey", "demo-dept-key", kPrepaidDictionary);
+    desk.setting("termId_MZ", "DEMO-MZ-01", kPrepaidDictionary);
+    desk.setting("termId_ZY", "DEMO-ZY-01", kPrepaidDictionary);
+
+    // Platform serials of this run (a demo database may be run again).
+    const std::string stamp = platform::format_datetime(now, "yyyymmddhhnnss");
+    struct TopUp {
+        std::string amount, platform_serial, hospital_serial;
+    };
+    std::vector<TopUp> top_ups = {
+        {"50", "PT" + stamp + "1", ""}, {"30", "PT" + stamp + "2", ""}, {"20", "PT" + stamp + "3", ""}};
+    for (TopUp& t : top_ups) {
+        const CallOutput out = desk.call("His_Tessel_Public", {{"PXTDM00", "9.0"},
+                                                              {"PJKLXBH", "1"},
+                                                              {"PCZY000", "1001"},
+                                                              {"PCZYXM0", "收费员张三"},
+                                                              {"pCZYKS0", "12"},
+                                                              {"PBRID00", "100001"},
+                                                              {"PCARDNO", "IC0100001"},
+                                                              {"PMZZYBZ", "0"},
+                                                              {"pInData", t.amount + "|" +
+                                                                              t.platform_serial +
+                                                                              "|演示充值"},
+                                                              {"PCOMMIT", "Y"}});
+        if (out.result != 0) return false;
+        t.hospital_serial = output(out, "PDDLSH0");
+    }
+
+    const std::string unknown = "PT" + stamp + "9";
+    const std::vector<std::string> statement = {
+        statement_line(day, top_ups[0].hospital_serial, top_ups[0].platform_serial, "50.00"),
+        statement_line(day, top_ups[1].hospital_serial, top_ups[1].platform_serial, "35.00"),
+        statement_line(day, "", unknown, "20.00")};
+    {
+        std::ofstream file(platform_folder / (day + "_02.txt"), std::ios::binary);
+        for (const std::string& line : statement) file << text::utf8_to_gbk(line) << "\r\n";
+    }
+    std::cout << "The platform's statement of " << day << " (balance downloads) lists "
+              << top_ups[0].platform_serial << " 50.00, " << top_ups[1].platform_serial
+              << " 35.00 (booked 30) and " << unknown << " 20.00 (never booked); "
+              << top_ups[2].platform_serial << " 20 is not on it.\n";
+
+    const CallOutput out = desk.call("His_Tessel_JYMXDZ", {{"PXTDM00", "9.0"},
+                                                          {"PMZZYBZ", "0"},
+                                                          {"PDZLX00", "02"},
+                                                          {"PDZLB00", "1"},
+                                                          {"PCZY000", "1001"},
+                                                          {"PCZYXM0", "收费员张三"},
+                                                          {"PCZYKS0", "12"},
+                                                          {"PDZKSRQ", day},
+                                                          {"PDZJSRQ", day}});
+    const std::string serial = output(out, "FDDLSH0");
+    std::cout << "Reconciliation " << serial << ", statement lines (SF_SSTMX0):\n";
+    db::Query q(desk.db());
+    q.set_sql(
+        "select PTLSH0, JYJE00, DZZT00, YYLSH0, YYJE00 from SF_SSTMX0 where DZLSH0=:DZLSH0 "
+        "order by ID0000");
+    q.param("DZLSH0", serial);
+    q.open();
+    std::map<std::string, int> states;
+    for (; !q.eof(); q.next()) {
+        const std::string state = q.field("DZZT00").as_string();
+        ++states[state];
+        std::cout << "  " << q.field("PTLSH0").as_string() << " " << q.field("JYJE00").as_string();
+        if (state == "1") {
+            std::cout << ": matched, hospital journal " << q.field("YYLSH0").as_string() << " "
+                      << q.field("YYJE00").as_string() << "\n";
+        } else if (state == "2") {
+            std::cout << ": amount differs, hospital journal " << q.field("YYLSH0").as_string()
+                      << " has " << q.field("YYJE00").as_string() << "\n";
+        } else {
+            std::cout << ": not matched, no such top-up in the hospital's journal\n";
+        }
+    }
+    q.close();
+    std::cout << "Differences (SF_SSTDZ0):\n";
+    q.set_sql(
+        "select CLJGDM, CLJGMC, JYLSH0, CZJE00, YYLSH0 from SF_SSTDZ0 where DZLSH0=:DZLSH0 and "
+        "CLJGDM<>'0' order by CLJGDM, JYLSH0");
+    q.param("DZLSH0", serial);
+    q.open();
+    bool hospital_only_found = false;
+    for (; !q.eof(); q.next()) {
+        const std::string code = q.field("CLJGDM").as_string();
+        const std::string platform_serial = q.field("JYLSH0").as_string();
+        if (code == "2" && platform_serial == top_ups[2].platform_serial) hospital_only_found = true;
+        std::cout << "  " << code << " " << q.field("CLJGMC").as_string() << " " << platform_serial
+                  << " difference " << q.field("CZJE00").as_string()
+                  << (code == "2" ? " (hospital journal " + q.field("YYLSH0").as_string() + ")"
+                                  : std::string())
+                  << "\n";
+    }
+    std::cout << "Statement file kept at "
+              << (desk_folder / "区域预交金对账查询" / ("0_" + day + "_02.txt")).string() << "\n\n";
+    return out.result == 1 && states["1"] == 1 && states["2"] == 1 && states["3"] == 1 &&
+           hospital_only_found;
+}
+
 }  // namespace
 
 int run_demo(const HostLibrary& lib, hisdb* db) {
@@ -334,7 +531,9 @@ int run_demo(const HostLibrary& lib, hisdb* db) {
     Desk desk(lib, db);
     bool ok = platform_client_steps(desk);
     ok = jkzldmf_step(desk) && ok;
+    ok = vm_step(desk) && ok;
     ok = yjpay_step(desk) && ok;
+    ok = reconciliation_step(desk, lib.folder()) && ok;
 
     // Every scripted step must have found its form, and none was refused.
     for (const std::string& step : desk.op().remaining()) {

@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kBase = "/Hos-faceToface/pay/";
 constexpr const char* kOrderId = "PT20261214000001";
 constexpr const char* kTransactionId = "4200000001202612140001";
+constexpr const char* kVmOrderId = "VM20261214000001";
+constexpr const char* kVmChannelId = "4200000001202612140002";
 
 std::string reply(const std::string& code, const std::string& message,
                   const std::string& more = "") {
@@ -56,6 +58,12 @@ struct DemoPlatform::Impl {
                              "<TradeResult>1</TradeResult><TradeState>SUCCESS</TradeState>");
                 note = "TradeResult 1 SUCCESS (paid)";
             }
+        } else if (path == "/qroUP/zhifu/pay") {
+            // The VM platform: a GET whose query string carries the order,
+            // paid at once.
+            body = std::string("{\"result\":\"success\",\"faildes\":\"支付成功\",\"id\":\"") +
+                   kVmOrderId + "\",\"channel_id\":\"" + kVmChannelId + "\"}";
+            note = "result success 支付成功 (paid)";
         } else {
             res.status = 404;
             note = "404: not a path of this platform";

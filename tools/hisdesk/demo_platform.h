@@ -1,7 +1,8 @@
 // A JKZLDMF payment platform on 127.0.0.1 for the length of the demo. It
 // plays a payer who is still entering the password when the payment arrives:
 // the payment is answered "payer still paying", the first order query "still
-// waiting", every later one "paid". Nothing leaves the machine.
+// waiting", every later one "paid". It also plays the VM platform, which
+// takes a payment at once. Nothing leaves the machine.
 #pragma once
 
 #include <memory>

@@ -24,6 +24,8 @@ class HostLibrary {
 
     bool loaded() const { return handle_ != nullptr; }
     const std::string& path() const { return path_; }
+    // The folder the library was loaded from.
+    std::string folder() const { return path_.substr(0, path_.rfind('/') + 1); }
     void* symbol(const char* name) const { return dlsym(handle_, name); }
 
   private:

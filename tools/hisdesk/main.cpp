@@ -40,7 +40,8 @@ int usage() {
            "       hisdesk [--db URI] [--lib DIR] demo\n"
            "       hisdesk --list\n"
            "URI: sqlite:PATH, sqlite::memory: (default sqlite:hisdesk.db) or\n"
-           "     postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME[?PARAM=VALUE...]\n";
+           "     postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME[?PARAM=VALUE...] or\n"
+           "     odbc:CONNECTION-STRING (odbc:DSN=NAME;UID=USER;PWD=PASSWORD)\n";
     return 2;
 }
 
@@ -122,24 +123,22 @@ int main(int argc, char** argv) {
 
     hisdb* db = nullptr;
     if (hisdb_open(opt.uri.c_str(), &db) != HISDB_OK) {
-        std::cerr << "hisdesk: cannot open " << opt.uri << ": " << hisdb_open_errmsg() << "\n";
+        // An ODBC connection string may carry a password: it is not echoed.
+        const bool odbc = opt.uri.rfind("odbc:", 0) == 0;
+        std::cerr << "hisdesk: cannot open " << (odbc ? "the ODBC data source" : opt.uri) << ": "
+                  << hisdb_open_errmsg() << "\n";
         return 1;
     }
     int rc = 1;
     try {
-        // The insurance side of the reference HIS exists on SQLite only; on
-        // PostgreSQL the payment side is installed (its routines live in the
-        // database, so nothing is registered on the connection).
-        const bool postgres = std::strcmp(hisdb_backend(db), "postgresql") == 0;
+        // Both sides of the reference HIS; on PostgreSQL their routines live
+        // in the database, so nothing is registered on the connection.
         if (opt.init || opt.command == "demo") {
             refhis::install(db);
-            if (!postgres) refhis::install_insurance(db);
+            refhis::install_insurance(db);
         } else {
             refhis::register_routines(db);
-            if (!postgres) refhis::register_insurance_routines(db);
-        }
-        if (postgres && (opt.init || opt.command == "demo")) {
-            std::cerr << "hisdesk: the insurance tables of the reference HIS are SQLite only\n";
+            refhis::register_insurance_routines(db);
         }
         if (opt.command == "demo") {
             if (const auto lib = library_for(opt.lib_dir, false)) rc = hisdesk::run_demo(*lib, db);

@@ -8,6 +8,7 @@
 
 #include "db/error.h"
 #include "db/postgres/pg_connection.h"
+#include "db/postgres/pg_dialect.h"
 #include "db/postgres/pg_procedure_call.h"
 #include "db/postgres/pg_values.h"
 
@@ -101,20 +102,7 @@ public:
 
     const char* name() const override { return "postgresql"; }
 
-    const DialectOptions& dialect() const override {
-        static const DialectOptions options = [] {
-            DialectOptions o;
-            o.placeholder_prefix = '$';
-            o.nextval_function = "nextval";
-            o.currval_function = "currval";
-            // The hospital's sysdate is the local date and time to the second.
-            o.sysdate_expression = "LOCALTIMESTAMP(0)";
-            o.drop_from_dual = true;
-            o.dollar_quotes = true;
-            return o;
-        }();
-        return options;
-    }
+    const DialectOptions& dialect() const override { return dialect_options(); }
 
     std::unique_ptr<Statement> prepare(const std::string& sql) override {
         return std::make_unique<PgStatement>(connection_, connection_.prepare(sql));

@@ -30,11 +30,7 @@ namespace hisdb_core::postgres {
 class ServerError : public Error {
 public:
     ServerError(const std::string& message, std::string sqlstate)
-        : Error(HISDB_ERROR, message), sqlstate_(std::move(sqlstate)) {}
-    const std::string& sqlstate() const { return sqlstate_; }
-
-private:
-    std::string sqlstate_;
+        : Error(HISDB_ERROR, message, std::move(sqlstate)) {}
 };
 
 // Owns one PGresult.

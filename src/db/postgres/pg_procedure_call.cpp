@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/params.h"
+#include "db/plain_identifier.h"
 #include "db/postgres/pg_connection.h"
 #include "db/postgres/pg_values.h"
 #include "hisdb.h"
@@ -15,30 +16,6 @@ namespace {
 
 constexpr const char* kUndefinedFunction = "42883";
 constexpr const char* kWrongObjectType = "42809";  // a procedure called as a function
-
-bool identifier_start(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
-}
-
-bool identifier_char(unsigned char c) {
-    return identifier_start(c) || (c >= '0' && c <= '9') || c == '$';
-}
-
-// A name goes into the statement text unquoted, so it must be a plain
-// identifier (a procedure may carry its schema: SCHEMA.NAME).
-bool plain_identifier(std::string_view name, bool qualified) {
-    bool at_start = true;
-    for (const char ch : name) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (qualified && c == '.' && !at_start) {
-            at_start = true;
-            continue;
-        }
-        if (at_start ? !identifier_start(c) : !identifier_char(c)) return false;
-        at_start = false;
-    }
-    return !at_start;
-}
 
 Value value_of(const ParamValue& p) {
     if (p.null) return std::nullopt;

@@ -1,6 +1,13 @@
 #include "db/sqlite/oracle_functions.h"
 
+// Built into the port, or into the SQLite helper extension, which reaches
+// SQLite through the table the loading library hands it.
+#ifdef HISDB_SQLITE_EXTENSION
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 
 #include <charconv>
 #include <string_view>

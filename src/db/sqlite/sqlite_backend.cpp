@@ -148,6 +148,17 @@ public:
 
     bool in_transaction() override { return sqlite3_get_autocommit(db_) == 0; }
     void begin() override { run("BEGIN"); }
+    // A transaction that has only read cannot wait for another connection's
+    // write: SQLite refuses it at once (two readers waiting for each other's
+    // write lock would never end), and in WAL mode its snapshot may be too
+    // old to write from. Nothing is written in it yet, so it ends here, and
+    // the next one takes the write lock from its start, waiting for it up to
+    // the busy time-out.
+    void prepare_write() override {
+        if (sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE) return;
+        if (in_transaction()) run("COMMIT");
+        run("BEGIN IMMEDIATE");
+    }
     void commit() override { run("COMMIT"); }
     void rollback() override { run("ROLLBACK"); }
 
@@ -187,6 +198,14 @@ std::unique_ptr<Backend> open(std::string_view path) {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busy_timeout_ms);
+    // Readers and one writer work side by side in WAL mode, so that a desk
+    // reading its settings never waits for another desk's payment. A
+    // database in memory, or one that cannot change its mode (read-only),
+    // keeps the mode it has.
+    const char* main_file = sqlite3_db_filename(db, "main");
+    if (main_file != nullptr && main_file[0] != '\0') {
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    }
     try {
         return std::make_unique<SqliteBackend>(db, true);
     } catch (...) {

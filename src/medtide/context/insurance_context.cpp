@@ -8,7 +8,7 @@ PBRXX00 TBrxx;
 PCZYXX0 TYgxx;
 XtcsInfo TXtcs;
 YbjkInfo TYbjk;
-NewYBInfo RNewYB;
+NewYbInfo RNewYB;
 
 void ResetJkxx() {
     TJkxx = PJKXX{};
@@ -49,6 +49,10 @@ void ResetYbjk() {
 
 void reset_xtcs() {
     TXtcs = XtcsInfo{};
+}
+
+void reset_RNewYB() {
+    RNewYB = NewYbInfo{};
 }
 
 }  // namespace medtide

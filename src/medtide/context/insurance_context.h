@@ -16,6 +16,16 @@ namespace medtide {
 using text::Counted;
 using Text = std::string;
 
+// What the insurance card reader answered: its warning, error and
+// qualification texts and the fields of the card in the device. The card
+// type is 1 health-care card, 2 social-security card, 3 province-wide
+// insurance card, 4 resident health card.
+struct CardReading {
+    Text pWarnmsg, pErrmsg, pStatusMsg;
+    Text pIssuedeptid, pIssuedate, pCardtype, pCardno, pIdtype, pId, pName, pSex, pBirthdate,
+        pCompany, pAddress, pTelephone;
+};
+
 // One call of the settlement interface: settings of the parameter
 // dictionaries, the request keys, the outcome and the payment buffers.
 struct PJKXX {
@@ -110,6 +120,14 @@ struct PJKXX {
     int32_t ReadTimeout = 0;
     // The operator block of the vendor messages, filled with the operator.
     Text operator_hisId, operator_id, operator_idType, operator_name, operator_type;
+
+    // The insurer client libraries' texts of the last call: the request sent,
+    // the reply, the library's status, and the return code and message read
+    // from the reply.
+    Text vendor_request, vendor_reply, vendor_status, vendor_code, vendor_message;
+    // The last card reading: the reader's whole reply and its fields.
+    Text card_reply;
+    CardReading card;
 };
 
 // The current patient, outpatient or inpatient.
@@ -162,14 +180,15 @@ struct YbjkInfo {
     Text ZYH000, CZYXM0;
     double HJJE00 = 0, JZDH00 = 0, ID0000 = 0;
     Text INCS00;
-    // The commit setting of the file exchange: "Y" makes the message-store
-    // writers commit after each update.
+    // The commit flag of the file exchange ("Y": commit after each update),
+    // handed to the message-store writers of the exchange.
     Text COMMIT;
     // Code written on the first line of request.txt, second code, display name.
     Text interface_code, second_code, display_name;
     // Status of the last step (1 = success) and the order serial.
     double ZXZT00 = 0;
     Counted DDLSH0;
+    // A flow's message for the host (the upload entry points answer with it).
     Counted ERRMSG;
     Text error_message;
     Text log_line;
@@ -187,13 +206,23 @@ struct YbjkInfo {
     LegacyReply legacy;
 };
 
-// The settlement record of the multi-site flows: the settlement type ("1"
-// insurance, "0" self-pay) and the number and total amount of the pending
-// settlements the operator confirmed on the pending-settlement form.
-struct NewYBInfo {
+// The local settlement of the YB vendor flow: the pending settlements the
+// operator confirmed, the settlement in hand and the outcome of booking it.
+struct NewYbInfo {
+    // Number and total amount of the pending settlements, left by the
+    // pending-settlement form.
+    double count = 0, total = 0;
+    // "1" insurance, "0" self-pay.
     Text settlement_type;
-    double pending_count = 0;
-    double pending_amount = 0;
+    // The settlement in hand and its place in the list (from 1).
+    Text XTGZH0;
+    double HJJE00 = 0;
+    Text AKC190;
+    double position = 0;
+    // Outcome of booking it: 9999 before the booking, 0 booked, 1 refused.
+    int32_t status = 9999;
+    Counted result;
+    Text error, detail;
 };
 
 extern PJKXX TJkxx;
@@ -201,7 +230,7 @@ extern PBRXX00 TBrxx;
 extern PCZYXX0 TYgxx;
 extern XtcsInfo TXtcs;
 extern YbjkInfo TYbjk;
-extern NewYBInfo RNewYB;
+extern NewYbInfo RNewYB;
 
 // Empties every text of TJkxx, zeroes its numbers and counted texts, then sets
 // the defaults of a settlement call; zeroes the patient number and the
@@ -214,5 +243,8 @@ void ResetYbjk();
 
 // Empties the switches and upload settings.
 void reset_xtcs();
+
+// Empties the YB vendor flow's record: no settlement in hand, status 9999.
+void reset_RNewYB();
 
 }  // namespace medtide

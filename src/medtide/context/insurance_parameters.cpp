@@ -74,7 +74,6 @@ constexpr std::pair<std::string_view, XtcsText> kUploadKeys[] = {
 };
 
 constexpr std::string_view kReadTimeoutKey = "ReadTimeout";
-constexpr int32_t kDefaultReadTimeout = 60000;
 
 // Walks the dictionary's rows in display order, so that of two rows with one
 // key the later wins. A database error ends the walk; what was read stays.
@@ -96,11 +95,11 @@ void walk_dictionary(db::Query& q, std::string_view dictionary,
     }
 }
 
-// An empty or non-numeric value gives 0, as a time-out of 0 would mean
-// "never"; the caller replaces it.
+// An empty, non-numeric or negative value gives 0, as a time-out of 0 would
+// mean "never" and a negative one nothing at all; the caller replaces it.
 int32_t read_timeout(const std::string& value) {
     const double ms = std::trunc(text::strToFloat_bd(value));
-    if (!(ms > -2147483648.0 && ms < 2147483648.0)) return 0;
+    if (!(ms > 0.0 && ms < 2147483648.0)) return 0;
     return static_cast<int32_t>(ms);
 }
 

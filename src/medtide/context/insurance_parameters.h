@@ -3,6 +3,7 @@
 // (xt_yhcs00), loaded into the insurance context.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ inline constexpr std::string_view kYdybDictionary = "移动医保结算参数";
 inline constexpr std::string_view kBasyDictionary = "病案首页(新)接口参数";
 inline constexpr std::string_view kYbsyDictionary = "医保生育(新)接口参数";
 inline constexpr std::string_view kCyxjDictionary = "出院小结接口参数";
+
+// The read time-out of the insurers' HTTP services when the setting
+// ReadTimeout is empty, not a number, zero or negative.
+inline constexpr int32_t kDefaultReadTimeout = 60000;
 
 // Loads the multi-point settlement dictionary into TJkxx, then applies the
 // defaults of the values still empty, the fall-backs of the inpatient user and

@@ -18,11 +18,13 @@ std::string file_prefix(bool mobile_prefix_allowed) {
 }  // namespace
 
 std::string mask_secrets(std::string_view line) {
-    // Messages the adapters log carry these values (the card-reading request
+    // The names the settings' secrets travel under: the card-reading request
     // holds the user password, the department key and the organisation
-    // password); the log is readable by anyone at the workstation.
-    return text::mask_values(line, {TJkxx.userpw, TJkxx.userpw_ZY, TJkxx.pDeptKey, TJkxx.orgPwd,
-                                    TXtcs.Pwd, TYbjk.CDRG_ServicePassWord});
+    // password, the upload requests the service password ("pwd"); the
+    // review share's password is named as its setting. The log is readable
+    // by anyone at the workstation.
+    return text::mask_secret_fields(line, {"userpw", "userpw_ZY", "pDeptKey", "orgPwd", "pwd",
+                                           "CDRG_ServicePassWord"});
 }
 
 void WriteYBJKLog(std::string_view AStr, std::string_view AFolder, std::string_view ATimeFlag) {
@@ -49,6 +51,22 @@ void WriteYBJKFileLog(std::string_view AStr, std::string_view AFolder, std::stri
         ui::message_box("写入日志错误", "提示");
     } catch (...) {
         // Not even the operator can be told; the flow goes on regardless.
+    }
+}
+
+YbjkLogSnapshot::YbjkLogSnapshot(std::string_view AFolder, bool enabled)
+    : enabled_(enabled),
+      folder_(AFolder.empty() ? kDefaultYbjkLogFolder : AFolder),
+      prefix_(file_prefix(true)) {}
+
+void YbjkLogSnapshot::write(std::string_view line) const {
+    if (!enabled_) return;
+    try {
+        // Secrets are masked by the names they travel under: nothing of the
+        // context is read on the worker's thread.
+        common::append_dated_line(folder_, prefix_, "hh:nn:ss:zzz->", mask_secrets(line));
+    } catch (...) {
+        // A log line never stops a reading.
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace medtide {
 
@@ -27,8 +28,27 @@ void WriteYBJKLog(std::string_view AStr, std::string_view AFolder, std::string_v
 // message box "写入日志错误".
 void WriteYBJKFileLog(std::string_view AStr, std::string_view AFolder, std::string_view ATimeFlag);
 
-// The text with every secret of the current settings (passwords and keys of
-// the dictionaries and of the exchange share) replaced by asterisks.
+// The text with every secret of the settings (passwords and keys of the
+// dictionaries and of the exchange share) replaced by asterisks, found by
+// the names they are sent and logged under.
 std::string mask_secrets(std::string_view line);
+
+// A writer of WriteYBJKLog's lines bound to the log settings and secrets of
+// the moment it is made, for a worker thread: the worker must not read the
+// context, which the host thread resets and fills while the worker runs.
+class YbjkLogSnapshot {
+  public:
+    // Takes the folder (the default folder when empty), the file name of the
+    // context's log name and kind (secrets are masked by name, as
+    // mask_secrets does). A disabled snapshot writes nothing.
+    YbjkLogSnapshot(std::string_view AFolder, bool enabled);
+    // One time-stamped line; a write error is swallowed.
+    void write(std::string_view line) const;
+
+  private:
+    bool enabled_;
+    std::string folder_;
+    std::string prefix_;
+};
 
 }  // namespace medtide

@@ -23,7 +23,7 @@ template <class F>
 struct stdcall32_slot_count;
 
 template <class R, class... Args>
-struct stdcall32_slot_count<R (*)(Args...)> {
+struct stdcall32_slot_count<R (MED_CALL*)(Args...)> {
     static_assert(std::is_same_v<R, int32_t>, "every export returns a 32-bit integer");
     static constexpr std::size_t value = (std::size_t{0} + ... + stdcall32_slots<Args>());
 };

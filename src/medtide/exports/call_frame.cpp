@@ -38,6 +38,7 @@ int32_t run_export(const ExportFrame& frame, const std::function<int32_t()>& bod
         common::CallGuard guard(g_call_running);
         // The context belongs to the call already running: leave it alone.
         if (!guard) return frame.failure_result;
+        TJkxx.Log_Title = std::string(frame.log_title);
         try {
             // The call's windows belong to the host's; what an unattended
             // renderer answers on its own goes to this library's log.

@@ -37,6 +37,10 @@ struct ExportFrame {
     std::initializer_list<PresetOutput> outputs;
     // The result when an error escapes the flow or the call is refused.
     int32_t failure_result;
+    // The export's own log folder: the insurance log names its files after
+    // it for this call, whatever an earlier call of another export left in
+    // the context. Empty: the default folder.
+    std::string_view log_title = {};
 };
 
 // Runs one export call: presets the outputs, refuses a call that enters while

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "medtide.h"
+#include "medtide/context/ybjk_log.h"
 #include "medtide/exports/call_frame.h"
 #include "medtide/flows/entry_points.h"
 
@@ -18,7 +19,11 @@ MED_API int32_t MED_CALL His_YBJSJK_Interface_Public(
     const TextOut ddlsh(ReturnDDLSH0, ReturnDDLSH0_capacity), code(ReturnCode, ReturnCode_capacity),
         errMsg(ReturnErrMsg, ReturnErrMsg_capacity);
     return run_export(
-        {"His_YBJSJK_Interface_Public", HNDL00, {{ddlsh, ""}, {code, "failure"}, {errMsg, ""}}, 0},
+        {"His_YBJSJK_Interface_Public",
+         HNDL00,
+         {{ddlsh, ""}, {code, "failure"}, {errMsg, ""}},
+         0,
+         kDdjsLogTitle},
         [&] {
             return settlement_interface(SettlementCall{HNDL00, HISDb, counted_in(PXTDM00),
                                                        ctext_in(AInPara), ctext_in(InOther), ddlsh,
@@ -52,29 +57,29 @@ MED_API int32_t MED_CALL His_YBJSJK_NEW_Service(MED_HWND HNDL00, MED_HISDB, MED_
 MED_API int32_t MED_CALL His_ZY_YBJK_Send(MED_HWND HNDL00, MED_HISDB HISDb, MED_HOSTTEXT PJKLX00,
                                           MED_HOSTTEXT /*PBYRC00*/, double PCZY000,
                                           MED_HOSTTEXT PZYBRXX, MED_TEXT_OUT PID0000,
-                                          MED_CAPACITY PID0000_capacity, MED_TEXT_OUT /*PERRMSG*/,
-                                          MED_CAPACITY, int32_t /*reserved_12*/,
+                                          MED_CAPACITY PID0000_capacity, MED_TEXT_OUT PERRMSG,
+                                          MED_CAPACITY PERRMSG_capacity, int32_t /*reserved_12*/,
                                           int32_t /*reserved_13*/) {
-    // The message output is the host's: no flow writes it, and the record id
-    // is written only by a flow that produced one.
-    const TextOut id(PID0000, PID0000_capacity);
+    // The outputs are the host's: the record id is written only by a flow
+    // that produced one, the message only by a flow that has one to give.
+    const TextOut id(PID0000, PID0000_capacity), message(PERRMSG, PERRMSG_capacity);
     return run_export({"His_ZY_YBJK_Send", HNDL00, {}, 0}, [&] {
         return upload_entry(UploadRequest{HNDL00, HISDb, false, "", host_text_in(PJKLX00), PCZY000,
-                                          host_text_in(PZYBRXX), id});
+                                          host_text_in(PZYBRXX), id, message});
     });
 }
 
 MED_API int32_t MED_CALL His_Basy_YBJK(MED_HWND HNDL00, MED_HISDB HISDb, MED_HOSTTEXT PXTDM00,
                                        MED_HOSTTEXT PJKLX00, MED_HOSTTEXT /*PBYRC00*/,
                                        double PCZY000, MED_HOSTTEXT PZYBRXX, MED_TEXT_OUT PID0000,
-                                       MED_CAPACITY PID0000_capacity, MED_TEXT_OUT /*PERRMSG*/,
-                                       MED_CAPACITY, int32_t /*reserved_13*/,
+                                       MED_CAPACITY PID0000_capacity, MED_TEXT_OUT PERRMSG,
+                                       MED_CAPACITY PERRMSG_capacity, int32_t /*reserved_13*/,
                                        int32_t /*reserved_14*/) {
-    const TextOut id(PID0000, PID0000_capacity);
+    const TextOut id(PID0000, PID0000_capacity), message(PERRMSG, PERRMSG_capacity);
     return run_export({"His_Basy_YBJK", HNDL00, {}, 0}, [&] {
         return upload_entry(UploadRequest{HNDL00, HISDb, true, host_text_in(PXTDM00),
                                           host_text_in(PJKLX00), PCZY000, host_text_in(PZYBRXX),
-                                          id});
+                                          id, message});
     });
 }
 

@@ -15,6 +15,10 @@ namespace medtide {
 // dictionary and hands over to the flow of the request.
 int32_t settlement_interface(const SettlementCall& call);
 
+// The context of a settlement call: reset, the dictionary's name, the call's
+// texts and every request key in its field, the hospital id.
+void prepare_settlement_context(TFrmYBJKMain& form, const SettlementCall& call);
+
 // The upload entry points. A failed database binding is noted in the log and
 // the selected flow still runs; an unknown kind runs no flow. Result 1 when
 // the flow succeeded.
@@ -28,6 +32,9 @@ struct UploadRequest {
     double CZY000;
     std::string ZYBRXX;
     const TextOut& PID0000;
+    // Written only with a message a flow left in TYbjk.ERRMSG; otherwise
+    // the host's buffer stays as passed.
+    const TextOut& PERRMSG;
 };
 int32_t upload_entry(const UploadRequest& request);
 

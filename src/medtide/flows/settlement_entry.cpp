@@ -29,8 +29,9 @@ void read_routing_keys(const SettlementCall& call) {
     TJkxx.MainFormHandle = read_whole_number_key(call.InOther, "MainFormHandle");
 }
 
-// The context of the call: reset, then every request key into its field.
-void prepare(TFrmYBJKMain& form, const SettlementCall& call) {
+}  // namespace
+
+void prepare_settlement_context(TFrmYBJKMain& form, const SettlementCall& call) {
     ResetJkxx();
     TJkxx.Log_Title = std::string(kDdjsLogTitle);
     TJkxx.ZDMC00 = std::string(kDdjsDictionary);
@@ -69,8 +70,6 @@ void prepare(TFrmYBJKMain& form, const SettlementCall& call) {
     TJkxx.YYID00 = Get_YYID00(form.Qrycomm);
 }
 
-}  // namespace
-
 int32_t settlement_interface(const SettlementCall& call) {
     read_routing_keys(call);
     if (TJkxx.FactoryCode == "VMIE" || TJkxx.FactoryCode == "VMEXE") {
@@ -84,10 +83,11 @@ int32_t settlement_interface(const SettlementCall& call) {
     if (!form.bound()) {
         TJkxx.Err_Detail = "数据库链接异常:" + form.bind_error();
         ShowMsgBox("调用DLL异常", TJkxx.Err_Detail, TJkxx.Err_Detail);
+        call.ReturnErrMsg.write(TJkxx.Err_Detail);
         return 0;
     }
 
-    prepare(form, call);
+    prepare_settlement_context(form, call);
 
     if (TJkxx.JKLXBH == 20015) return flows::mobile_settlement_reversal(form, call);
     if (TJkxx.JKLX00 == "RQDSC") {

@@ -79,6 +79,7 @@ int32_t upload_entry(const UploadRequest& r) {
             TYbjk.YBJKResult = flows::outpatient_settlement_resend(r.HNDL00, r.HISDb);
         }
     }
+    if (!TYbjk.ERRMSG.empty()) r.PERRMSG.write(TYbjk.ERRMSG.str());
     return TYbjk.YBJKResult ? 1 : 0;
 }
 
@@ -109,7 +110,7 @@ int32_t maternity_entry(const MaternityRequest& r) {
     TYbjk.JZDH00 = r.PJZDH00;
     TYbjk.ID0000 = r.PID0000;
     TYbjk.INCS00 = r.PINCS00;
-    // The message-store writers of the exchange commit by this setting.
+    // The commit flag the exchange hands its message-store writers.
     TYbjk.COMMIT = r.PCOMMIT;
     TYbjk.ZXZT00 = 0;
     TYbjk.log_title = std::string(kMaternityLogFolder);

@@ -85,8 +85,8 @@ void TFrmYBJK_SHOWJSXX::FormShow() {
 }
 
 void TFrmYBJK_SHOWJSXX::Image_OKClick() {
-    RNewYB.pending_count = count_;
-    RNewYB.pending_amount = amount_;
+    RNewYB.count = count_;
+    RNewYB.total = amount_;
     set_modal_result(ui::mrOk);
 }
 

@@ -4,7 +4,6 @@
 
 #include "common/gbk.h"
 #include "common/text_helpers.h"
-#include "medtide/context/insurance_context.h"
 #include "ui/prompts.h"
 
 namespace medtide {
@@ -48,7 +47,7 @@ int64_t Get_YBFS_Count(db::Query& AQuery, std::string_view AKind, std::string_vi
     return count;
 }
 
-void Update_YBFSZX_JKFSZ0(db::Query& AQuery, std::string_view AMZZYBZ, std::string_view /*ACOMMIT*/,
+void Update_YBFSZX_JKFSZ0(db::Query& AQuery, std::string_view AMZZYBZ, std::string_view ACOMMIT,
                           std::string_view AJKFSZ0, std::string_view AJKFSBM,
                           std::string_view ADDLSH0) {
     const std::string value = text::gbk_cut(AJKFSZ0, kSentWidth);
@@ -58,14 +57,16 @@ void Update_YBFSZX_JKFSZ0(db::Query& AQuery, std::string_view AMZZYBZ, std::stri
                    " set JKFSZ0=:lvJKFSZ0,XML000=:lvXML000 where DDLSH0=:LvDDLSH0  and "
                    "JKFSBM=:lvJKFSBM ");
     AQuery.param("lvJKFSZ0", value);
-    AQuery.param("lvXML000", "<" + code + ">" + value + "</" + code + ">");
+    // The element is read back as XML when a request is built from it: a
+    // value such as "A&B<C>" must stay one value.
+    AQuery.param("lvXML000", "<" + code + ">" + text::xml_escape(value) + "</" + code + ">");
     AQuery.param("LvDDLSH0", ADDLSH0);
     AQuery.param("lvJKFSBM", AJKFSBM);
     AQuery.exec();
-    commit_if(AQuery, TYbjk.COMMIT == "Y");
+    commit_if(AQuery, ACOMMIT == "Y");
 }
 
-void Update_YBFSZX_JKFHZ0(db::Query& AQuery, std::string_view AMZZYBZ, std::string_view /*ACOMMIT*/,
+void Update_YBFSZX_JKFHZ0(db::Query& AQuery, std::string_view AMZZYBZ, std::string_view ACOMMIT,
                           std::string_view AJKFHZ0, std::string_view AJKFSBM,
                           std::string_view ADDLSH0) {
     AQuery.close();
@@ -75,7 +76,7 @@ void Update_YBFSZX_JKFHZ0(db::Query& AQuery, std::string_view AMZZYBZ, std::stri
     AQuery.param("LvDDLSH0", ADDLSH0);
     AQuery.param("lvJKFSBM", AJKFSBM);
     AQuery.exec();
-    commit_if(AQuery, TYbjk.COMMIT == "Y");
+    commit_if(AQuery, ACOMMIT == "Y");
 }
 
 void Update_ZY_YBFSZX_JKFHZ0(db::Query& AQuery, std::string_view ADDLSH0, std::string_view AJKFSBM,

@@ -23,14 +23,15 @@ int64_t Get_YBFS_Count(db::Query& AQuery, std::string_view AKind, std::string_vi
                        std::string_view AJDBM00);
 
 // Stores the value to send of one item (cut to 250) and the item as an
-// element "<code>value</code>". Commits when the file exchange's commit
-// setting (TYbjk.COMMIT) is "Y"; ACOMMIT is not consulted.
+// element "<code>value</code>", the value escaped for XML. Commits when the
+// writer's own ACOMMIT is "Y" (a setting left by an earlier call never
+// decides).
 void Update_YBFSZX_JKFSZ0(db::Query& AQuery, std::string_view AMZZYBZ, std::string_view ACOMMIT,
                           std::string_view AJKFSZ0, std::string_view AJKFSBM,
                           std::string_view ADDLSH0);
 
-// Stores the returned value of one item (cut to 250), with the same commit
-// rule.
+// Stores the returned value of one item (cut to 250); commits when ACOMMIT
+// is "Y".
 void Update_YBFSZX_JKFHZ0(db::Query& AQuery, std::string_view AMZZYBZ, std::string_view ACOMMIT,
                           std::string_view AJKFHZ0, std::string_view AJKFSBM,
                           std::string_view ADDLSH0);

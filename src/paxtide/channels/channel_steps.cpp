@@ -41,7 +41,9 @@ bool hold_outpatient_refund(db::Query& work, std::string_view channel, std::stri
                                             TJyxx.JFBZ00, TJyxx.ZFMXBH, TJyxx.ZFFS00,
                                             TJyxx.BRID00, TJyxx.MZZYBZ);
     log_step(".结束.退款冻结----------------------");
-    TJyxx.ZHDJZT = "Y";
+    // Only an amount really held is one the cashier must be told about when
+    // the refund fails.
+    TJyxx.ZHDJZT = held == 1 ? "Y" : "N";
     if (held != 0) return true;
     PReCode = "0";
     PERRMSG = "退款金额冻结失败,退款未发送到支付平台,请稍后重试";
@@ -68,6 +70,28 @@ bool hold_inpatient_refund(db::Query& work, db::Query& general, std::string_view
     // the library to commit.
     if (TJyxx.YNTKMS_Result == 1 && TJyxx.COMMIT == "Y") host_execute_sql(general, "COMMIT");
     return true;
+}
+
+std::string listed_simulation(std::size_t* position) {
+    if (position != nullptr) *position = 0;
+    const std::string list = text::Trim(is_outpatient() ? TJyxx.MZMLZFFS : TJyxx.ZYMLZFFS);
+    if (list.empty() || list == "0") return {};
+    const std::string method = "," + text::FloatTostr_bd(TJyxx.ZFFS00) + ",";
+    const std::size_t at = ("," + list + ",").find(method);
+    if (at == std::string::npos) return "N";
+    if (position != nullptr) *position = at + 1;
+    return "Y";
+}
+
+void leave_unresolved(db::Query& log, std::string_view serial, std::string_view platform,
+                      text::Counted& PERRMSG) {
+    const std::string said = text::Trim(PERRMSG.str());
+    const std::string notice = "交易结果未知:" + std::string(platform) + "未确认订单[" +
+                               std::string(serial) +
+                               "]的结果,订单已标记为结果未知,请与平台核对后再处理,切勿重复收费或退款!";
+    Update_ZFRZ00_Unresolved(log, serial, notice);
+    log_line(notice + (said.empty() ? "" : " 平台信息:" + said));
+    PERRMSG = notice + (said.empty() ? "" : " 平台信息:" + said);
 }
 
 }  // namespace paxtide::channels

@@ -5,6 +5,7 @@
 // hospital/order_fields.h.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -30,7 +31,8 @@ std::string amount_text(double amount);
 TFrmPayMain& host_object();
 
 // The outpatient refund hold of the refund mode "Y" (SF_SF_PAY_TKDJJE_DJ on
-// the channel's name), logged as the freeze step. False (stop before the
+// the channel's name), logged as the freeze step; TJyxx.ZHDJZT "Y" when an
+// amount was held, "N" when none was. False (stop before the
 // vendor, PReCode "0" and PERRMSG saying why) when the hold failed: a refund
 // sent without its hold could be paid out twice.
 bool hold_outpatient_refund(db::Query& work, std::string_view channel, std::string_view serial,
@@ -45,5 +47,20 @@ bool hold_outpatient_refund(db::Query& work, std::string_view channel, std::stri
 bool hold_inpatient_refund(db::Query& work, db::Query& general, std::string_view channel,
                            std::string_view serial, std::string_view message_prefix,
                            text::Counted& PReCode, text::Counted& PERRMSG);
+
+// The side's list of methods that only simulate their exchange (MZMLZFFS
+// outpatient, ZYMLZFFS inpatient; whole numbers between commas) applied to
+// the transaction's method: "Y" listed, "N" not listed, empty when the list
+// is empty or "0" (no list). `position` receives where ",method," stands in
+// ",list," (from 1; 0 when it does not).
+std::string listed_simulation(std::size_t* position = nullptr);
+
+// An order whose outcome the platform left unknown (still open when the
+// waiting ended, or a request sent and never answered): marked unresolved on
+// its log header, logged, and the cashier told in PERRMSG that it must be
+// settled against the platform's records before the payer pays or is
+// refunded again; the platform's last words follow. Passes db::Error on.
+void leave_unresolved(db::Query& log, std::string_view serial, std::string_view platform,
+                      text::Counted& PERRMSG);
 
 }  // namespace paxtide::channels

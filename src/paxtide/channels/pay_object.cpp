@@ -2,6 +2,7 @@
 
 #include "paxtide/forms/host_thread.h"
 #include "paxtide/forms/simulation_form.h"
+#include "paxtide/hospital/payment_log.h"
 
 namespace paxtide::channels {
 
@@ -25,6 +26,7 @@ bool TPayObject::SignIn(std::string&) {
 void TPayObject::Exe_Virtual(std::string_view request, std::string_view name, std::string& reply,
                              std::string_view code) {
     get_AnalogData(kStatusCallFailed, reply);
+    commit_before_wait();
     on_host_thread([&] {
         forms::TfrmPay_virtual form;
         form.set_YBJK_JKCJMC(name);

@@ -38,6 +38,9 @@ class TPayObject : public IPayInterface, public std::enable_shared_from_this<TPa
     std::string FDDLSH0;
     std::string FpayOrderId;
     int FAllStatus = kStatusCallFailed;
+    // Why the vendor could not be called (a library that is missing or
+    // cannot be used, an error inside the call), for the message output.
+    std::string FVendorFailure;
     // Reads the order's rows; records the exchange; commits and reads single
     // values.
     db::Query* FQuery00;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/text_helpers.h"
+#include "paxtide/channels/paid_answer_check.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/hospital/payment_log.h"
 
@@ -58,7 +59,16 @@ bool TVendorPayObject::exchange(bool refund, text::Counted& PReCode, std::string
         log_step(".开始.发送报文请求----------------------");
         if (TJyxx.PAY_Virtual_Open != "Y") {
             Exe_Update_ZXZTBZ(*FQuery01, FDDLSH0, TJyxx.MZZYBZ, TJyxx.JFBZ00, "3");
-            if (!call_vendor(refund, request, reply)) return false;
+            FVendorFailure.clear();
+            commit_before_wait();
+            if (!call_vendor(refund, request, reply)) {
+                // The vendor never had the transaction: the host hears why,
+                // and the order's log shows where it stopped.
+                PERRMSG = TJyxx.LogTem + (FVendorFailure.empty() ? "调用支付平台失败" : FVendorFailure);
+                Update_YN_ZFRZ00(*FQuery01, FDDLSH0, PReCode.str(), PERRMSG.str(), "", "",
+                                 TJyxx.BZ0000, "102");
+                return false;
+            }
         } else if (refund) {
             Exe_Virtual(request, t.refund_name, reply, t.refund_code);
         } else {
@@ -72,10 +82,28 @@ bool TVendorPayObject::exchange(bool refund, text::Counted& PReCode, std::string
     Update_YN_ZFRZ00(*FQuery01, FDDLSH0, "", "", "", reply, "", "101");
     PMsgMx0 = reply;
 
-    const bool result = settle(refund, reply, PReCode);
+    FAnswered.clear();
+    bool result = settle(refund, reply, PReCode);
+    // A success must answer this order: what it sent and expects back comes
+    // back unchanged. Otherwise nothing is known of the outcome, and nothing
+    // is undone either.
+    bool unresolved = false;
+    if (result) {
+        const std::vector<AnsweredField> fields =
+            echoed_fields(order_rows(*FQuery00, FDDLSH0), [&](const std::string& key) {
+                const auto found = FAnswered.find(key);
+                return found == FAnswered.end() ? std::string() : found->second;
+            });
+        text::Counted reason;
+        if (!accept_paid_answer(*FQuery01, FDDLSH0, fields, PReCode, reason)) {
+            result = false;
+            unresolved = true;
+            FMessage = reason.str();
+        }
+    }
     log_line("接口返回明细:返回码:[" + PReCode.str() + "]" + " 返回信息(Message):[" + FMessage +
              "]");
-    if (refund && !result) refund_failed(PERRMSG);
+    if (refund && !result && !unresolved) refund_failed(PERRMSG);
     // A refund's failure message says more than the vendor's text.
     if (!refund || PERRMSG.empty()) PERRMSG = TJyxx.LogTem + FMessage;
     TJyxx.BZ0000 = TJyxx.BZ0000 + "->" + "接口交互:" + text::Trim(PReCode.str());
@@ -85,6 +113,7 @@ bool TVendorPayObject::exchange(bool refund, text::Counted& PReCode, std::string
 }
 
 void TVendorPayObject::store_returned(const FieldRow& row, const std::string& value) {
+    FAnswered[row.ZDBM00] = value;
     Update_ZFRZMX_JKFHZ0(*FQuery01, FDDLSH0, row.ZDBM00, value);
     log_line("<<更新BM_ZFFSMX>>[" + row.ZDSM00 + "]:" + row.ZDBM00 + "=" + value);
 }

@@ -6,6 +6,7 @@
 // The members differ only in the hooks below.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,10 +52,12 @@ class TVendorPayObject : public TPayObject {
     // tells the operator.
     virtual void refund_failed(text::Counted& PERRMSG) = 0;
 
-    // Writes a returned value into the order's row and logs it.
+    // Writes a returned value into the order's row and logs it; the value
+    // is kept for the check of a paid answer against its order.
     void store_returned(const FieldRow& row, const std::string& value);
 
   private:
+    std::map<std::string, std::string> FAnswered;
     bool exchange(bool refund, text::Counted& PReCode, std::string& PMsgMx0,
                   text::Counted& PERRMSG);
 };

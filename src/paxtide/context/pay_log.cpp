@@ -8,10 +8,10 @@
 namespace paxtide {
 
 std::string mask_secrets(std::string_view text) {
-    const std::string members =
-        text::mask_json_members(text, {"appsecret", "reqKey", "resKey", "deptKey", "desKey"});
-    return text::mask_values(members, {TJyxx.appsecret, TJyxx.appsecret_MZ, TJyxx.appsecret_ZY,
-                                       TJyxx.MZYYMM, TJyxx.ZYYYMM, TJyxx.deptKey, TJyxx.desKey});
+    // The names the dictionaries' keys and the merchant keys travel under in
+    // the messages and lines of this library.
+    return text::mask_secret_fields(text, {"appsecret", "appsecret_MZ", "appsecret_ZY", "MZYYMM",
+                                           "ZYYYMM", "reqKey", "resKey", "deptKey", "desKey"});
 }
 
 void WriteNonTaxLog(std::string_view strlog, std::string_view StrTitle,
@@ -19,6 +19,11 @@ void WriteNonTaxLog(std::string_view strlog, std::string_view StrTitle,
     if (TJyxx.Log_Open != "Y") return;
     common::append_day_log(StrTitle.empty() ? kDefaultLogTitle : StrTitle, "Pay",
                            mask_secrets(strlog), ARZBZ00 != "N");
+}
+
+void log_failure(std::string_view strlog, std::string_view StrTitle) {
+    common::append_day_log(StrTitle.empty() ? kDefaultLogTitle : StrTitle, "Pay",
+                           mask_secrets(strlog), true);
 }
 
 }  // namespace paxtide

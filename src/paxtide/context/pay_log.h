@@ -14,6 +14,10 @@ namespace paxtide {
 void WriteNonTaxLog(std::string_view strlog, std::string_view StrTitle,
                     std::string_view ARZBZ00 = "Y");
 
+// A failure the host must be able to trace: written like WriteNonTaxLog,
+// timestamped, whatever Log_Open says.
+void log_failure(std::string_view strlog, std::string_view StrTitle);
+
 // The payment library's secrets (application secrets and keys of the
 // dictionaries, the merchant keys of a message) masked out of a text that is
 // logged or stored; only what is sent to a peer carries them.

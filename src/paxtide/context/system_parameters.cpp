@@ -70,6 +70,9 @@ constexpr std::pair<std::string_view, Member> kSettings[] = {
     {"DDCXQXDDSJ", &PJYXX00::DDCXQXDDSJ},
     {"LYTDZMXPTSJHQFS", &PJYXX00::LYTDZMXPTSJHQFS},
     {"Not_Refund_ZFQDBM", &PJYXX00::TYZD_NotRefundZFQDBM},
+    {"ZDJFJE", &PJYXX00::ZDJFJE},
+    // The VM platform's field key.
+    {"VMPAY_KEY", &PJYXX00::VMPAY_KEY},
 };
 
 // The payment method's own platform settings, read from the view under the
@@ -142,6 +145,12 @@ constexpr Member kResetToEmpty[] = {
     &PJYXX00::TYZD_NotRefundZFQDBM, &PJYXX00::PAYZFQDBM,
     &PJYXX00::YesNotRefundType, &PJYXX00::beginEndFlag,
     &PJYXX00::PayCJBM,         &PJYXX00::Pay_Dll_Path,
+    // Loaded afresh by every call: a refund address latched by an earlier
+    // call would send refunds to an address the dictionary no longer holds.
+    &PJYXX00::serveraddr_tk,         &PJYXX00::ZDJFJE,
+    // What the operator is shown: a dialog must never carry the previous
+    // call's text or reply (another patient's).
+    &PJYXX00::MsgStr,          &PJYXX00::MsgMx0,
 };
 
 void load_dictionary(db::Query& q, std::string_view dictionary) {
@@ -231,6 +240,9 @@ void Ini_Parameter() {
     TJyxx.ReturnCode.clear();
     TJyxx.ReturnErrMsg.clear();
     TJyxx.YNTKMS_Errmsg.clear();
+    // The VM platform's field key: the installed one unless the dictionary
+    // names another.
+    TJyxx.VMPAY_KEY = std::string(kVmFieldKeyDefault);
 }
 
 void Set_XTCS00(db::Query& AQuery, double /*PJKLXBH*/, std::string_view PZDMC00,

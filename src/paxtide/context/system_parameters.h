@@ -15,6 +15,9 @@ inline constexpr std::string_view kPrepaidPlatformDictionary = "福建预交金�
 inline constexpr std::string_view kMobileInsuranceDictionary = "移动医保结算参数";
 inline constexpr std::string_view kWristbandDictionary = "腕带付床头卡接口参数";
 inline constexpr std::string_view kDefaultLogTitle = "医院统一支付平台日志";
+// The VM platform's field key when the dictionary names none (VMPAY_KEY):
+// the key the platform was installed with.
+inline constexpr std::string_view kVmFieldKeyDefault = "QRVM";
 
 // Resets the settings, outcome and routing fields of TJyxx; every other field
 // keeps the previous call's value.

@@ -27,6 +27,8 @@ struct PJYXX00 {
     Text JKZL_MZ_00, JKZL_MZ_01, JKZL_MZ_02, JKZL_MZ_03, JKZL_MZ_04, JKZL_MZ_05, JKZL_MZ_06;
     Text JKZL_ZY_00, JKZL_ZY_01, JKZL_ZY_02, JKZL_ZY_03, JKZL_ZY_04, JKZL_ZY_05, JKZL_ZY_06;
     Text DDCXQXDDSJ, LYTDZMXPTSJHQFS, TYZD_NotRefundZFQDBM;
+    // The largest amount of one call (yuan; empty: the default).
+    Text ZDJFJE;
     // Per-payment-method overrides (VW_SF_BRZFFS).
     Text MZJKQY, MZCJBM, MZQRYM, MZYLTK, MZFWDZ, MZYYID, MZYYMM, MZJYBM;
     Text ZYJKQY, ZYCJBM, ZYQRYM, ZYYLTK, ZYFWDZ, ZYYYID, ZYYYMM, ZYJYBM;
@@ -115,6 +117,11 @@ struct PJYXX00 {
 
     // Logging.
     Text Log_Str, Log_Title, LogTem, LogFlag;
+
+    // The YL and VM channels: "Y" while a payment is open and must be
+    // queried; the host machine's address sent as the terminal's; the VM
+    // platform's field key (digest prefix and cipher key).
+    Text SFJYCX, DMIPDZ, VMPAY_KEY;
 };
 
 struct PBRXX00 {

@@ -22,7 +22,7 @@ template <class F>
 struct stdcall32_bytes;
 
 template <class R, class... Args>
-struct stdcall32_bytes<R (*)(Args...)> {
+struct stdcall32_bytes<R (PAX_CALL*)(Args...)> {
     static constexpr std::size_t value = (std::size_t{0} + ... + stdcall32_slot<Args>());
 };
 

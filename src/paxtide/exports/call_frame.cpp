@@ -34,6 +34,21 @@ void write_presets(const ExportFrame& frame) {
     for (const PresetOutput& preset : frame.outputs) preset.out.write(preset.initial);
 }
 
+constexpr std::string_view kCallRunning = "支付接口正在处理另一笔业务,本次调用未执行,请稍后重试";
+
+// An error no flow handled: the log always has it (the settings that switch
+// the log may be what could not be read), and the host is told why.
+int32_t answer_escaped(const ExportFrame& frame, std::string_view what) {
+    const std::string why = std::string(frame.name) + "调用异常:" + std::string(what);
+    log_failure(why, TJyxx.Log_Title);
+    if (frame.on_failure) {
+        frame.on_failure();
+    } else if (frame.message != nullptr) {
+        frame.message->write(what);
+    }
+    return frame.failure_result;
+}
+
 }  // namespace
 
 int32_t run_export(const ExportFrame& frame, const std::function<int32_t(TFrmPayMain&)>& body) {
@@ -41,7 +56,10 @@ int32_t run_export(const ExportFrame& frame, const std::function<int32_t(TFrmPay
         write_presets(frame);
         common::CallGuard guard(g_call_running);
         // The context belongs to the call already running: leave it alone.
-        if (!guard) return -1;
+        if (!guard) {
+            if (frame.message != nullptr) frame.message->write(kCallRunning);
+            return -1;
+        }
 
         // Nothing of the previous call's patient, operator or direction may
         // reach this one: a lookup that is skipped or finds nothing leaves
@@ -61,13 +79,9 @@ int32_t run_export(const ExportFrame& frame, const std::function<int32_t(TFrmPay
             HostObjectScope host(frame.database);
             result = body(host.object());
         } catch (const std::exception& e) {
-            result = frame.failure_result;
-            WriteNonTaxLog(std::string(frame.name) + "调用异常:" + e.what(), TJyxx.Log_Title);
-            if (frame.on_failure) frame.on_failure();
+            result = answer_escaped(frame, e.what());
         } catch (...) {
-            result = frame.failure_result;
-            WriteNonTaxLog(std::string(frame.name) + "调用异常:未知异常", TJyxx.Log_Title);
-            if (frame.on_failure) frame.on_failure();
+            result = answer_escaped(frame, "未知异常");
         }
         return result;
     } catch (...) {

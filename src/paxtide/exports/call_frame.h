@@ -38,11 +38,18 @@ struct ExportFrame {
     // The call's direction ("0" pay, "1" refund) when the export has one,
     // known before the settings are loaded.
     std::string direction = "0";
+    // The export's message output: a call that cannot start, or whose flow
+    // lets an error escape, tells the host why there.
+    const TextOut* message = nullptr;
 };
 
 // Runs one export call: presets the outputs, refuses a call that enters while
 // another is running, creates the host object bound to the host database, runs
-// the body and destroys the host object on every path. Never throws.
+// the body and destroys the host object on every path. An error that escapes
+// the body (or stops the call before it: no usable database) is written to
+// the day log whatever Log_Open says and, unless the export answers it with
+// texts of its own, to the message output with the database's own words.
+// Never throws.
 int32_t run_export(const ExportFrame& frame, const std::function<int32_t(TFrmPayMain&)>& body);
 
 }  // namespace paxtide

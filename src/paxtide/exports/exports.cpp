@@ -76,7 +76,11 @@ int32_t qro_pay_service(const char* name, std::string_view MZZYBZ, PAX_HWND PHND
                         PAX_TEXT PCZYXM0, double pCZYKS0, PAX_TEXT_OUT PReCode, PAX_CAPACITY c1,
                         PAX_TEXT_OUT PERRMSG, PAX_CAPACITY c2) {
     const TextOut reCode(PReCode, c1), errMsg(PERRMSG, c2);
-    return run_export({name, PHNDL00, PHISDb, {{reCode, "999999"}, {errMsg, ""}}},
+    return run_export({.name = name,
+                       .window = PHNDL00,
+                       .database = PHISDb,
+                       .outputs = {{reCode, "999999"}, {errMsg, ""}},
+                       .message = &errMsg},
                       [&](TFrmPayMain& main) {
                           Set_XTCS00(main.Qrycomm, PJKLXBH, kPayPlatformDictionary, MZZYBZ, "");
                           copy_operator(PXTDM00, PJKLXBH, PCZY000, PCZYXM0, pCZYKS0);
@@ -92,13 +96,12 @@ int32_t payment_export(const char* name, std::string_view MZZYBZ, std::string_vi
                        PAX_TEXT_OUT PDDLSH0, PAX_CAPACITY c1, PAX_TEXT_OUT PReCode,
                        PAX_CAPACITY c2, PAX_TEXT_OUT PERRMSG, PAX_CAPACITY c3) {
     const TextOut ddlsh(PDDLSH0, c1), reCode(PReCode, c2), errMsg(PERRMSG, c3);
-    return run_export({name,
-                       PHNDL00,
-                       PHISDb,
-                       {{ddlsh, ""}, {reCode, initial_code}, {errMsg, ""}},
-                       -1,
-                       {},
-                       counted_in(args.PJFBZ00)},
+    return run_export({.name = name,
+                       .window = PHNDL00,
+                       .database = PHISDb,
+                       .outputs = {{ddlsh, ""}, {reCode, initial_code}, {errMsg, ""}},
+                       .direction = counted_in(args.PJFBZ00),
+                       .message = &errMsg},
                       [&](TFrmPayMain& main) {
                           Set_XTCS00(main.Qrycomm, args.PJKLXBH, kPayPlatformDictionary, MZZYBZ,
                                      "");
@@ -203,7 +206,11 @@ PAX_API int32_t PAX_CALL His_Tessel_Public(PAX_HWND PHNDL00, PAX_HISDB PHISDb, P
     const TextOut ddlsh(PDDLSH0, PDDLSH0_capacity), reCode(PReCode, PReCode_capacity),
         errMsg(PERRMSG, PERRMSG_capacity);
     return run_export(
-        {"His_Tessel_Public", PHNDL00, PHISDb, {{ddlsh, ""}, {reCode, "99"}, {errMsg, ""}}},
+        {.name = "His_Tessel_Public",
+         .window = PHNDL00,
+         .database = PHISDb,
+         .outputs = {{ddlsh, ""}, {reCode, "99"}, {errMsg, ""}},
+         .message = &errMsg},
         [&](TFrmPayMain& main) {
             const std::string MZZYBZ = counted_in(PMZZYBZ);
             Set_XTCS00(main.Qrycomm, PJKLXBH, kPrepaidPlatformDictionary, MZZYBZ, "");
@@ -228,7 +235,11 @@ PAX_API int32_t PAX_CALL His_Tessel_JYMXDZ(PAX_HWND PHNDL00, PAX_HISDB PHISDb, P
     const TextOut ddlsh(FDDLSH0, FDDLSH0_capacity), reCode(FReCode, FReCode_capacity),
         errMsg(FERRMSG, FERRMSG_capacity);
     return run_export(
-        {"His_Tessel_JYMXDZ", PHNDL00, PHISDb, {{ddlsh, ""}, {reCode, "99"}, {errMsg, ""}}},
+        {.name = "His_Tessel_JYMXDZ",
+         .window = PHNDL00,
+         .database = PHISDb,
+         .outputs = {{ddlsh, ""}, {reCode, "99"}, {errMsg, ""}},
+         .message = &errMsg},
         [&](TFrmPayMain& main) {
             const std::string MZZYBZ = counted_in(PMZZYBZ);
             Set_XTCS00(main.Qrycomm, 0, kPrepaidPlatformDictionary, MZZYBZ, "");
@@ -254,13 +265,12 @@ PAX_API int32_t PAX_CALL His_DLL_PayPublic(
     const TextOut ddlsh(PDDLSH0, PDDLSH0_capacity), reCode(PReCode, PReCode_capacity),
         errMsg(PERRMSG, PERRMSG_capacity);
     return run_export(
-        {"His_DLL_PayPublic",
-         PHNDL00,
-         PHISDb,
-         {{ddlsh, ""}, {reCode, "fail"}, {errMsg, ""}},
-         -1,
-         {},
-         counted_in(PJFBZ00)},
+        {.name = "His_DLL_PayPublic",
+         .window = PHNDL00,
+         .database = PHISDb,
+         .outputs = {{ddlsh, ""}, {reCode, "fail"}, {errMsg, ""}},
+         .direction = counted_in(PJFBZ00),
+         .message = &errMsg},
         [&](TFrmPayMain& main) {
             const std::string MZZYBZ = counted_in(PMZZYBZ);
             Set_XTCS00(main.Qrycomm, PJKLXBH, kPayPlatformDictionary, MZZYBZ, "");
@@ -289,13 +299,12 @@ PAX_API int32_t PAX_CALL His_DLL_PayPublic_JYCX(
     const TextOut ddlsh(FDDLSH0, FDDLSH0_capacity), reCode(FReCode, FReCode_capacity),
         errMsg(FERRMSG, FERRMSG_capacity);
     return run_export(
-        {"His_DLL_PayPublic_JYCX",
-         PHNDL00,
-         PHISDb,
-         {{ddlsh, ""}, {reCode, ""}, {errMsg, ""}},
-         -1,
-         {},
-         counted_in(PJFBZ00)},
+        {.name = "His_DLL_PayPublic_JYCX",
+         .window = PHNDL00,
+         .database = PHISDb,
+         .outputs = {{ddlsh, ""}, {reCode, ""}, {errMsg, ""}},
+         .direction = counted_in(PJFBZ00),
+         .message = &errMsg},
         [&](TFrmPayMain& main) {
             const std::string MZZYBZ = counted_in(PMZZYBZ);
             Set_XTCS00(main.Qrycomm, PJKLXBH, kPayPlatformDictionary, MZZYBZ, "");
@@ -328,7 +337,11 @@ PAX_API int32_t PAX_CALL His_DLL_OtherPublic(
     const TextOut ddlsh(FDDLSH0, FDDLSH0_capacity), reCode(FReCode, FReCode_capacity),
         errMsg(FERRMSG, FERRMSG_capacity);
     return run_export(
-        {"His_DLL_OtherPublic", PHNDL00, PHISDb, {{ddlsh, ""}, {reCode, "false"}, {errMsg, ""}}},
+        {.name = "His_DLL_OtherPublic",
+         .window = PHNDL00,
+         .database = PHISDb,
+         .outputs = {{ddlsh, ""}, {reCode, "false"}, {errMsg, ""}},
+         .message = &errMsg},
         [&](TFrmPayMain& main) {
             const std::string MZZYBZ = counted_in(PMZZYBZ);
             // The wristband service reads its own dictionary key by key; the
@@ -372,12 +385,13 @@ PAX_API int32_t PAX_CALL His_Three_PayPublic(PAX_HWND HNDL00, PAX_HISDB HISDb, P
         code.write("failure");
         errMsg.write("His内部业务处理异常！");
     };
-    return run_export({"His_Three_PayPublic",
-                       HNDL00,
-                       HISDb,
-                       {{ddlsh, ""}, {code, "failure"}, {errMsg, ""}},
-                       0,
-                       answer_failure},
+    return run_export({.name = "His_Three_PayPublic",
+                       .window = HNDL00,
+                       .database = HISDb,
+                       .outputs = {{ddlsh, ""}, {code, "failure"}, {errMsg, ""}},
+                       .failure_result = 0,
+                       .on_failure = answer_failure,
+                       .message = &errMsg},
                       [&](TFrmPayMain& main) {
                           // The flow loads the parameters itself once it knows the
                           // direction and payment method.
@@ -402,13 +416,12 @@ PAX_API int32_t PAX_CALL His_ALL_Factory_Pay(
     const TextOut ddlsh(PDDLSH0, PDDLSH0_capacity), reCode(PReCode, PReCode_capacity),
         errMsg(PERRMSG, PERRMSG_capacity);
     return run_export(
-        {"His_ALL_Factory_Pay",
-         PHNDL00,
-         PHISDb,
-         {{ddlsh, ""}, {reCode, "fail"}, {errMsg, ""}},
-         -1,
-         {},
-         counted_in(PJFBZ00)},
+        {.name = "His_ALL_Factory_Pay",
+         .window = PHNDL00,
+         .database = PHISDb,
+         .outputs = {{ddlsh, ""}, {reCode, "fail"}, {errMsg, ""}},
+         .direction = counted_in(PJFBZ00),
+         .message = &errMsg},
         [&](TFrmPayMain& main) {
             // Interface type 1 only opens the vendor configuration.
             if (PJKLXBH == 1) return flows::ShowPayFactory(main);

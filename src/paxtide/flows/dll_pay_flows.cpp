@@ -11,10 +11,12 @@
 #include "common/text_helpers.h"
 #include "paxtide/channels/jkzldmf/jkzldmf_channel.h"
 #include "paxtide/channels/payclient/pos_settlement.h"
+#include "paxtide/channels/rb/rb_channel.h"
 #include "paxtide/channels/unavailable_channels.h"
 #include "paxtide/context/pay_log.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/flows/export_flows.h"
+#include "paxtide/flows/payment_failures.h"
 #include "paxtide/flows/vendor_dispatch.h"
 #include "paxtide/flows/vendor_object_flows.h"
 #include "paxtide/hospital/host_lookups.h"
@@ -25,6 +27,7 @@ namespace paxtide::flows {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kExport = "His_DLL_PayPublic";
 constexpr double kSignIn = 98;
 constexpr double kSettlementReport = 99;
 
@@ -117,12 +120,13 @@ bool hospital_first_refund() {
 }
 
 // Steps 12 to 14: register, exchange, conclude. Anything thrown after the
-// registration leaves the order's serial, code and message known so far in
-// the outputs, and the uncommitted work rolled back: the channel may have
-// taken the money, and the cashier needs the order to look it up.
+// registration leaves the order's serial in the outputs with the failure
+// code and the error's words, and the uncommitted work rolled back: the
+// channel may have taken the money, and the cashier needs the order to look
+// it up.
 int32_t register_and_exchange(TFrmPayMain& main, const FlowOutputs& out) {
     if (!register_vendor_order(main)) return 100;
-    try {
+    return after_registration(main, out, kExport, kVendorFailureCode, [&] {
         commit_if_asked(main.QryCOMMIT);
         const VendorRoute route = route_vendor(TJyxx.ZFQDBM, TJyxx.XTCSZ0);
         run_vendor_channel(main, route);
@@ -141,19 +145,7 @@ int32_t register_and_exchange(TFrmPayMain& main, const FlowOutputs& out) {
             verdict.refund_undone = route == VendorRoute::btpay && !TJyxx.ERRMSG.empty();
         }
         return conclude_exchange(main, verdict);
-    } catch (const std::exception& e) {
-        // A COMMIT or confirmation the database refused: its own words are
-        // what the cashier needs next to the order serial.
-        if (dynamic_cast<const db::Error*>(&e) != nullptr) {
-            TJyxx.ERRMSG = text::gbk_cut(e.what(), 200);
-        }
-        ExecuteSQL(main.QryCOMMIT, "Rollback");
-        WriteNonTaxLog("◆调用方法(His_DLL_PayPublic)异常:" + std::string(e.what()) +
-                           " 订单流水号=[" + TJyxx.DDLSH0.str() + "]",
-                       TJyxx.Log_Title);
-        write_outputs(out);
-        return -1;
-    }
+    });
 }
 
 // A member of the query's JSON input as text; empty when the input is not
@@ -187,6 +179,12 @@ int32_t query_jkzldmf_order(TFrmPayMain& main, const FlowOutputs& out) {
 
 int32_t DLL_PayPublic(TFrmPayMain& main, const FlowOutputs& out) {
     TJyxx.Log_Title = "医院统一支付平台日志";
+    // The settlement report moves no money; everything else is refused
+    // before the order exists when its amount cannot be meant.
+    if (TJyxx.JKLXBH != kSettlementReport && !amount_accepted(out, kVendorFailureCode)) {
+        log_result(100, TJyxx.respCode.str(), "", TJyxx.ERRMSG.str());
+        return 100;
+    }
     TJyxx.JFDJH0 = TJyxx.YJDH00;
     TJyxx.ZDBH00.clear();
 
@@ -224,9 +222,13 @@ int32_t DLL_PayPublic(TFrmPayMain& main, const FlowOutputs& out) {
         }
         TJyxx.ZFFS00 = 28;
         TJyxx.ZFFSMC = "扫码付";
-        return Exe_AhLeanPay_new(main, TJyxx.JKLXBH, out);
+        return after_registration(main, out, kExport, kVendorFailureCode,
+                                  [&] { return Exe_AhLeanPay_new(main, TJyxx.JKLXBH, out); });
     }
-    if (names_vendor("AHUNION")) return Exe_AhUnionPay(main, TJyxx.JKLXBH, out);
+    if (names_vendor("AHUNION")) {
+        return after_registration(main, out, kExport, kVendorFailureCode,
+                                  [&] { return Exe_AhUnionPay(main, TJyxx.JKLXBH, out); });
+    }
 
     const bool vm = TJyxx.ZFQDBM == "VMPAY" || TJyxx.ZFQDBM == "QROF";
     if (TJyxx.ZFFS00 == 8 && !TJyxx.POS_URL.empty() && (!vm || TJyxx.ZFMXBH == "K")) {

@@ -7,10 +7,11 @@
 #include "common/message_dialog.h"
 #include "common/number_text.h"
 #include "common/text_helpers.h"
-#include "paxtide/channels/unavailable_channels.h"
+#include "paxtide/channels/vm/vm_channel.h"
 #include "paxtide/context/pay_log.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/flows/export_flows.h"
+#include "paxtide/flows/payment_failures.h"
 #include "paxtide/hospital/host_lookups.h"
 #include "paxtide/hospital/patient_lookups.h"
 #include "paxtide/hospital/payment_log.h"
@@ -28,22 +29,23 @@ void write_outputs(const FlowOutputs& out) {
     out.ERRMSG.write(TJyxx.ERRMSG.str());
 }
 
+constexpr std::string_view kExport = "His_YN_PayPublic";
+constexpr std::string_view kFailureCode = "fail";
+
 int32_t fail_and_roll_back(TFrmPayMain& main, int32_t result, const std::string& caption,
                            const std::string& detail) {
     dialogs::ShowMsgBox(caption, TJyxx.MsgStr, detail, false);
     ExecuteSQL(main.QryCOMMIT, "Rollback");
+    // A channel that failed with its success code must not read as success.
+    if (text::LowerCase(text::Trim(TJyxx.respCode.str())) == "success") {
+        TJyxx.respCode = kFailureCode;
+    }
     return result;
 }
 
-int32_t register_pay_confirm(TFrmPayMain& main) {
+// Pay and confirm a registered order.
+int32_t pay_confirm(TFrmPayMain& main) {
     const bool inpatient = TJyxx.MZZYBZ == "1";
-    TJyxx.ZXZT00 =
-        main.Exe_SP_SF_PAY_YNZFRZ(TJyxx.JKLXBH, TJyxx.DDLSH0, TJyxx.respCode, TJyxx.ERRMSG);
-    if (TJyxx.ZXZT00 == 0) {
-        TJyxx.MsgStr = "执行过程SP_SF_PAY_YNZFRZ失败!错误码:" + TJyxx.respCode.str() +
-                       " 错误信息:" + TJyxx.ERRMSG.str();
-        return fail_and_roll_back(main, 100, "院内业务数据整理失败!", TJyxx.ErrStr.str());
-    }
     commit_if_asked(main.QryCOMMIT);
     TJyxx.result = channels::Exe_YN_PAY(main.QryTemp01, main.QryTemp02, main.QryTemp03,
                                         TJyxx.DDLSH0.str(), TJyxx.respCode, TJyxx.ERRMSG,
@@ -76,6 +78,19 @@ int32_t register_pay_confirm(TFrmPayMain& main) {
     return 0;
 }
 
+int32_t register_pay_confirm(TFrmPayMain& main, const FlowOutputs& out) {
+    TJyxx.ZXZT00 =
+        main.Exe_SP_SF_PAY_YNZFRZ(TJyxx.JKLXBH, TJyxx.DDLSH0, TJyxx.respCode, TJyxx.ERRMSG);
+    if (TJyxx.ZXZT00 == 0) {
+        TJyxx.MsgStr = "执行过程SP_SF_PAY_YNZFRZ失败!错误码:" + TJyxx.respCode.str() +
+                       " 错误信息:" + TJyxx.ERRMSG.str();
+        return fail_and_roll_back(main, 100, "院内业务数据整理失败!", TJyxx.ErrStr.str());
+    }
+    // From here the channel may take the money: an error answers with the
+    // order's serial, as the general payment export does.
+    return after_registration(main, out, kExport, kFailureCode, [&] { return pay_confirm(main); });
+}
+
 // ---- regional prepaid platform ----------------------------------------------
 
 constexpr std::string_view kDashes = "--------------------";
@@ -102,6 +117,7 @@ bool one_card_recharge(double type) {
 }  // namespace
 
 int32_t YN_PayPublic(TFrmPayMain& main, const FlowOutputs& out) {
+    if (!amount_accepted(out, kFailureCode)) return 100;
     TJyxx.ZFMXBH = Get_ZFMXBH(main.QryTemp, TJyxx.BRID00, TJyxx.InData, TJyxx.MZZYBZ,
                               TJyxx.JFBZ00, TJyxx.TKDDH0.str());
     if (TJyxx.ZFFS00 == 8 && !TJyxx.POS_URL.empty() && TJyxx.ZFMXBH == "K") {
@@ -114,8 +130,8 @@ int32_t YN_PayPublic(TFrmPayMain& main, const FlowOutputs& out) {
     } else {
         Get_BM_BRXXB0(main.Qrycomm, TJyxx.BRID00);
     }
-    const int32_t result = register_pay_confirm(main);
-    write_outputs(out);
+    const int32_t result = register_pay_confirm(main, out);
+    if (result != -1) write_outputs(out);
     return result;
 }
 

@@ -6,7 +6,8 @@
 #include "common/message_dialog.h"
 #include "common/number_text.h"
 #include "paxtide/channels/channel_steps.h"
-#include "paxtide/channels/unavailable_channels.h"
+#include "paxtide/channels/mobile_insurance/mobile_insurance_messages.h"
+#include "paxtide/channels/wristband/wristband_vendors.h"
 #include "paxtide/context/pay_log.h"
 #include "paxtide/context/system_parameters.h"
 #include "paxtide/context/transaction_context.h"
@@ -147,7 +148,10 @@ TFrmPayMain::WristbandOrder wristband_order() {
     o.ACZYKS0 = TJyxx.CZYKS0;
     o.AMZZYBZ = TJyxx.MZZYBZ;
     o.ACJBM00 = TJyxx.CJBM00;
-    o.AJKQQCS = TJyxx.InData;
+    // The caller's data is the vendor's extension parameter; the request
+    // parameter stays empty (the registration has no stored request).
+    o.AKCCS00 = TJyxx.InData;
+    o.AJKQQCS.clear();
     o.ACOMMIT = TJyxx.COMMIT.str();
     return o;
 }

@@ -13,6 +13,7 @@
 #include "paxtide/channels/payclient/pos_settlement.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/flows/export_flows.h"
+#include "paxtide/flows/payment_failures.h"
 #include "paxtide/hospital/patient_lookups.h"
 #include "paxtide/hospital/payment_log.h"
 
@@ -22,6 +23,8 @@ namespace {
 constexpr std::string_view kNewOutpatientFile = "门诊建档";
 constexpr std::string_view kCrLf = "\r\n";
 constexpr double kSettlementReport = 99;
+constexpr std::string_view kAccepted = "000000";
+constexpr std::string_view kFailureCode = "999999";
 
 enum class Outcome : int32_t { paid = 0, refused = 100, unbooked = -1 };
 
@@ -234,11 +237,21 @@ int32_t QroPayPublic(TFrmPayMain& main, const FlowOutputs& out) {
         return 0;
     }
 
-    const Outcome outcome = run_payment(main, inpatient);
-    out.DDLSH0.write(TJyxx.DDLSH0.str());
-    out.ReCode.write(TJyxx.respCode.str());
-    out.ERRMSG.write(TJyxx.ERRMSG.str());
-    return static_cast<int32_t>(outcome);
+    if (!amount_accepted(out, kFailureCode)) return static_cast<int32_t>(Outcome::refused);
+
+    return after_registration(main, out, "His_QroPayPublic", kFailureCode, [&] {
+        const Outcome outcome = run_payment(main, inpatient);
+        // A step after the platform's acceptance failed (the journal, a
+        // COMMIT, the booking), or no client answered at all: the code must
+        // not read as success, nor be missing.
+        if (outcome != Outcome::paid && (TJyxx.respCode == kAccepted || TJyxx.respCode.empty())) {
+            TJyxx.respCode = kFailureCode;
+        }
+        out.DDLSH0.write(TJyxx.DDLSH0.str());
+        out.ReCode.write(TJyxx.respCode.str());
+        out.ERRMSG.write(TJyxx.ERRMSG.str());
+        return static_cast<int32_t>(outcome);
+    });
 }
 
 }  // namespace paxtide::flows

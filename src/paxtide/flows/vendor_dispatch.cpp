@@ -8,7 +8,9 @@
 #include "common/text_helpers.h"
 #include "paxtide/channels/btpay/btpay_channel.h"
 #include "paxtide/channels/jkzldmf/jkzldmf_channel.h"
+#include "paxtide/channels/rb/rb_channel.h"
 #include "paxtide/channels/unavailable_channels.h"
+#include "paxtide/channels/vm/vm_channel.h"
 #include "paxtide/channels/yjpay/yjpay_channel.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/hospital/patient_lookups.h"
@@ -229,10 +231,17 @@ int32_t conclude_exchange(TFrmPayMain& main, const ExchangeVerdict& verdict) {
                        " 错误信息:" + TJyxx.ERRMSG.str();
         dialogs::ShowMsgBox(interface_heading() + "失败!", TJyxx.MsgStr, TJyxx.MsgMx0, false);
         ExecuteSQL(main.QryCOMMIT, "Rollback");
+        // The channel answered without error, but the hospital does not count
+        // it paid: its code and message would read as success.
+        TJyxx.respCode = kVendorFailureCode;
+        TJyxx.ERRMSG = TJyxx.MsgStr;
         return 101;
     }
     TJyxx.MsgStr = interface_heading() + "业务处理错误:" + "错误码：" + TJyxx.respCode.str() +
                    " 错误信息:" + TJyxx.ERRMSG.str();
+    if (Get_JK_Result(TJyxx.XTCSZ0, TJyxx.ZFQDBM, TJyxx.respCode.str())) {
+        TJyxx.respCode = kVendorFailureCode;
+    }
     dialogs::ShowMsgBox(interface_heading() + "支付失败!", TJyxx.MsgStr,
                         TJyxx.MsgMx0.empty() ? TJyxx.MsgStr : TJyxx.MsgMx0, false);
     ExecuteSQL(main.QryCOMMIT, "Rollback");

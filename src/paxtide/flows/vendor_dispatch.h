@@ -12,6 +12,10 @@
 
 namespace paxtide {
 
+// The code output of every failure of the dispatcher's exports: whatever a
+// channel answered, a failure never reaches the host as a success code.
+inline constexpr std::string_view kVendorFailureCode = "fail";
+
 // The channels the dispatcher knows, in the order it tests for them.
 enum class VendorRoute {
     platform_client,  // YHZF / YHPAY / "Y": only through the platform-client exports
@@ -53,7 +57,10 @@ struct ExchangeVerdict {
 
 // Confirms a paid order or rolls back and tells the operator why: 0 done
 // (also when the hospital refunded first and the vendor refused), 100 the
-// exchange failed, 101 not paid, 102 the confirmation failed.
+// exchange failed, 101 not paid, 102 the confirmation failed. With 101 the
+// code becomes kVendorFailureCode and the message says what failed (the
+// channel's code stays in the payment log); with 100 a channel code that
+// means success on the channel (a cancelled order's) becomes it too.
 int32_t conclude_exchange(TFrmPayMain& main, const ExchangeVerdict& verdict);
 
 // Registers the order of the context with the in-hospital procedure of its

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "common/text_helpers.h"
+#include "paxtide/context/pay_log.h"
+#include "ui/control_builders.h"
 
 namespace paxtide::forms {
 
@@ -24,43 +26,22 @@ constexpr std::array<std::pair<const char*, int>, 4> kReplies = {{
     {"支付成功", channels::kStatusSucceeded},
 }};
 
-ui::Panel& panel(ui::Container& parent, std::string name, ui::Align align, int width, int height) {
-    auto& p = parent.add<ui::Panel>(std::move(name));
-    p.align = align;
-    p.width = width;
-    p.height = height;
-    return p;
-}
-
-ui::Memo& memo(ui::Container& parent, std::string name) {
-    auto& m = parent.add<ui::Memo>(std::move(name));
-    m.align = ui::Align::client;
-    return m;
-}
-
-ui::Button& button(ui::Container& parent, std::string name, std::string caption, int top) {
-    auto& b = parent.add<ui::Button>(std::move(name));
-    b.caption = std::move(caption);
-    b.left = 12, b.top = top, b.width = 81, b.height = 30;
-    return b;
-}
-
 }  // namespace
 
 TfrmPay_virtual::TfrmPay_virtual()
     : ui::Form("TfrmPay_virtual"),
-      pnl_top(panel(*this, "pnl_top", ui::Align::top, kClientWidth, kTopHeight)),
+      pnl_top(ui::panel(*this, "pnl_top", ui::Align::top, kClientWidth, kTopHeight)),
       lb_hint(pnl_top.add<ui::Label>("lb_hint")),
       lb_time(pnl_top.add<ui::Label>("lb_time")),
-      grp_request(panel(*this, "grp_request", ui::Align::left, 270, 0)),
-      M_YBQQXX(memo(grp_request, "M_YBQQXX")),
-      pnl_right(panel(*this, "pnl_right", ui::Align::right, kRightWidth, 0)),
+      grp_request(ui::panel(*this, "grp_request", ui::Align::left, 270, 0)),
+      M_YBQQXX(ui::client_memo(grp_request, "M_YBQQXX")),
+      pnl_right(ui::panel(*this, "pnl_right", ui::Align::right, kRightWidth, 0)),
       cbb1(pnl_right.add<ui::ComboBox>("cbb1")),
-      bt_ok(button(pnl_right, "bt_ok", "确定", 60)),
-      bt_gb(button(pnl_right, "bt_gb", "取消", 100)),
-      bt_qc(button(pnl_right, "bt_qc", "<--清空", 140)),
-      grp_reply(panel(*this, "grp_reply", ui::Align::client, 0, 0)),
-      M_JKFHXX(memo(grp_reply, "M_JKFHXX")),
+      bt_ok(ui::column_button(pnl_right, "bt_ok", "确定", 60)),
+      bt_gb(ui::column_button(pnl_right, "bt_gb", "取消", 100)),
+      bt_qc(ui::column_button(pnl_right, "bt_qc", "<--清空", 140)),
+      grp_reply(ui::panel(*this, "grp_reply", ui::Align::client, 0, 0)),
+      M_JKFHXX(ui::client_memo(grp_reply, "M_JKFHXX")),
       Timer_ReadReply(add_timer("Timer_ReadReply", 100, true)) {
     caption = "本地模拟";
     width = kClientWidth;
@@ -99,7 +80,9 @@ void TfrmPay_virtual::set_YBJK_JsonChar(std::string_view value) {
     FYBJK_JsonChar = std::string(value);
     lb_hint.caption = "[" + FYBJK_JKCJMC + "." + FYBJK_YBJKBM + "]" + "正在等待本地模拟交换数据";
     M_YBQQXX.clear();
-    M_YBQQXX.set_text(FYBJK_JsonChar);
+    // The operator sees the request as the log keeps it: without the
+    // merchant keys.
+    M_YBQQXX.set_text(mask_secrets(FYBJK_JsonChar));
 }
 
 void TfrmPay_virtual::FormShow() {

@@ -73,9 +73,9 @@ double register_order(db::StoredProc& sp, const ProcedureStep& step, double AJKL
         FDDLSH0 = text::Trim(sp.text("PDDLSH0"));
         FERRMSG = procedure_message(sp.text("PERRMSG"));
         FReCode = result == 1 ? kSuccess : kFail;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         FReCode = kFail;
-        FERRMSG = step.failure_text;
+        FERRMSG = procedure_failure(step.failure_text, e);
         result = 0;
     }
     log_result(step.method, result, FReCode, FERRMSG);
@@ -98,9 +98,9 @@ double confirm_order(db::StoredProc& sp, const ProcedureStep& step, std::string_
         result = sp.number("PZXZT00");
         FERRMSG = procedure_message(sp.text("PERRMSG"));
         FReCode = result == 1 ? kSuccess : kFail;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         FReCode = kFail;
-        FERRMSG = step.failure_text;
+        FERRMSG = procedure_failure(step.failure_text, e);
         result = 0;
     }
     log_result(step.method, result, FReCode, FERRMSG);
@@ -131,9 +131,9 @@ double prepaid_step(db::StoredProc& sp, std::string_view procedure, double AJKLX
         FReCode = text::gbk_cut(text::Trim(sp.text("PRECODE")), 20);
         FERRMSG = procedure_message(sp.text("PERRMSG"));
         return sp.number("PZXZT00");
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         FReCode = "99";
-        FERRMSG = "DLL执行过程" + std::string(procedure) + "异常！";
+        FERRMSG = procedure_failure("DLL执行过程" + std::string(procedure) + "异常！", e);
         return 0;
     }
 }
@@ -151,10 +151,6 @@ void bind_wristband(db::StoredProc& sp, const TFrmPayMain::WristbandOrder& o) {
     sp.in("PJKQQCS", o.AJKQQCS);
     sp.in("PKCCS00", o.AKCCS00);
     sp.in("PCOMMIT", o.ACOMMIT);
-}
-
-std::string failure_with(std::string_view fixed, const std::exception& e) {
-    return text::gbk_cut(std::string(fixed) + e.what(), 200);
 }
 
 }  // namespace
@@ -246,7 +242,7 @@ double TFrmPayMain::Exe_SP_ZY_WDFCTK_JKRZ00(const WristbandOrder& order, text::C
         return sp.number("PZXZT00");
     } catch (const std::exception& e) {
         ADDLSH0.clear();
-        AERRMSG = failure_with("DLL执行过程SP_ZY_WDFCTK_JKRZ00异常！", e);
+        AERRMSG = procedure_failure("DLL执行过程SP_ZY_WDFCTK_JKRZ00异常！", e);
         return 0;
     }
 }
@@ -265,7 +261,7 @@ double TFrmPayMain::Exe_SP_ZY_WDFCTK_JKQR00(std::string_view ADDLSH0, const Wris
         AERRMSG = procedure_message(sp.text("PERRMSG"));
         return sp.number("PZXZT00");
     } catch (const std::exception& e) {
-        AERRMSG = failure_with("DLL执行过程SP_ZY_WDFCTK_JKQR00异常！", e);
+        AERRMSG = procedure_failure("DLL执行过程SP_ZY_WDFCTK_JKQR00异常！", e);
         return 0;
     }
 }
@@ -282,7 +278,7 @@ double TFrmPayMain::Exc_SP_ZY_SCQROVMWDH(std::string_view AZYHGHH, double ACZY00
         sp.exec();
         return 1;
     } catch (const std::exception& e) {
-        AERRMSG = failure_with("DLL执行过程SP_ZY_SCQROVMWDH异常！", e);
+        AERRMSG = procedure_failure("DLL执行过程SP_ZY_SCQROVMWDH异常！", e);
         return 0;
     }
 }

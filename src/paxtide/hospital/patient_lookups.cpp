@@ -56,6 +56,17 @@ void copy_patient(const db::Query& q) {
     copy_trimmed(q, kPatientTail);
 }
 
+// The patient and admission columns of the current row of an admission
+// lookup.
+void copy_admission(const db::Query& q) {
+    copy_patient(q);
+    copy_trimmed(q, kAdmissionTexts);
+    TBrxx.ZYID00 = q.field("ZYID00").as_float();
+    TBrxx.RYBQ00 = q.field("RYBQ00").as_float();
+    TBrxx.DQBQ00 = q.field("DQBQ00").as_float();
+    TBrxx.FBBH00 = static_cast<int32_t>(q.field("FBBH00").as_integer());
+}
+
 void show_error(const std::exception& e) {
     ui::message_box(e.what());
 }
@@ -97,7 +108,12 @@ void Get_ZY_BRXXB0(db::Query& AQuery, std::string_view PZYH000, double PBRID00, 
         // An admission id that finds nothing compares as an empty number, so
         // the number the caller gave still gets its chance below.
         const std::string found_number = AQuery.eof() ? "" : trimmed(AQuery, "ZYH000");
-        if (!AQuery.eof()) TBrxx.ZYH000 = found_number;
+        if (!AQuery.eof()) {
+            TBrxx.ZYH000 = found_number;
+            // Kept unless the admission number finds a row of its own: the
+            // patient found by id is still the call's patient.
+            copy_admission(AQuery);
+        }
 
         const std::string wanted_number = text::Trim(PZYH000);
         if (found_number != wanted_number && !wanted_number.empty()) {
@@ -114,16 +130,9 @@ void Get_ZY_BRXXB0(db::Query& AQuery, std::string_view PZYH000, double PBRID00, 
             if (!AQuery.eof()) {
                 TBrxx.ZYH000 = AQuery.field("ZYH000").as_string();
                 TJyxx.ZYGHID = AQuery.field("ZYID00").as_float();
+                copy_admission(AQuery);
             }
         }
-        if (AQuery.eof()) return;
-
-        copy_patient(AQuery);
-        copy_trimmed(AQuery, kAdmissionTexts);
-        TBrxx.ZYID00 = AQuery.field("ZYID00").as_float();
-        TBrxx.RYBQ00 = AQuery.field("RYBQ00").as_float();
-        TBrxx.DQBQ00 = AQuery.field("DQBQ00").as_float();
-        TBrxx.FBBH00 = static_cast<int32_t>(AQuery.field("FBBH00").as_integer());
     } catch (const std::exception& e) {
         show_error(e);
     }

@@ -3,6 +3,7 @@
 // of the call to its end and is never shown.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -119,6 +120,16 @@ public:
     double Exc_SP_ZY_SCQROVMWDH(std::string_view AZYHGHH, double ACZY000, double AZYGHID,
                                 text::Counted& AERRMSG);
 
+    // The hospital's matching of a reconciliation run against its own
+    // records: SP_SF_TESSEL_DZ for the regional deposit platform (with the
+    // call's side), SP_SF_JKT_DZ for 健康通. The state PZXZT00 (1 = the run
+    // is reconciled) and the procedure's message (200); 0 with the reason
+    // on a database error.
+    double Exe_SP_SF_TESSEL_DZ(std::string_view ADZLSH0, std::string_view ADZLX00,
+                               text::Counted& FERRMSG, double AZFFS00, std::string_view ADZRQ00);
+    double Exe_SP_SF_JKT_DZ(std::string_view ADZLSH0, std::string_view ADZLX00,
+                            text::Counted& FERRMSG, double AZFFS00, std::string_view ADZRQ00);
+
     // The object channel of the running transaction, held while the call
     // runs; clearing the slot releases it.
     channels::PayInterfacePtr FPayInterface;
@@ -134,5 +145,10 @@ void bind_order_inputs(db::StoredProc& sp, double AJKLXBH);
 
 // A procedure's message as the flows keep it: trimmed, at most 200 GBK bytes.
 std::string procedure_message(std::string_view text);
+
+// A procedure that could not run: the fixed text that names it followed by
+// the database's own words (a missing procedure, a locked or read-only
+// file), at most 200 GBK bytes.
+std::string procedure_failure(std::string_view fixed, const std::exception& e);
 
 }  // namespace paxtide

@@ -115,9 +115,10 @@ double run_prepaid_step(TFrmPayMain& main, PrepaidStep step, std::string_view AD
         result = text::Trim(sp.text("OUT_RETCODE")) == "00" ? 1 : 0;
         FERRMSG = text::Trim(sp.text("OUT_RETMSG"));
         FReCode = result == 1 ? kDone : kFailed;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         FReCode = kFailed;
-        FERRMSG = top_up ? "DLL执行过程SP_PAY_YJJ_ZHCZ异常！" : "DLL执行过程SP_PAY_YJJ_ZHTK异常！";
+        FERRMSG = procedure_failure(
+            top_up ? "DLL执行过程SP_PAY_YJJ_ZHCZ异常！" : "DLL执行过程SP_PAY_YJJ_ZHTK异常！", e);
         result = 0;
     }
     log_end(method, result, FReCode.str(), FERRMSG.str());
@@ -142,6 +143,10 @@ void bind_order_inputs(db::StoredProc& sp, double AJKLXBH) {
 
 std::string procedure_message(std::string_view text) {
     return text::gbk_cut(text::Trim(text), 200);
+}
+
+std::string procedure_failure(std::string_view fixed, const std::exception& e) {
+    return text::gbk_cut(std::string(fixed) + e.what(), 200);
 }
 
 double TFrmPayMain::Exe_SP_SF_PAY_ZFRZ00(double AJKLXBH, text::Counted& FDDLSH0,
@@ -173,9 +178,9 @@ double TFrmPayMain::Exe_SP_SF_PAY_ZFRZ00(double AJKLXBH, text::Counted& FDDLSH0,
         FERRMSG = procedure_message(sp.text("PERRMSG"));
         result = sp.number("PZXZT00");
         FReCode = result == 1 ? kDone : kFailed;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         FReCode = kFailed;
-        FERRMSG = "DLL执行过程SP_SF_PAY_ZFRZ00异常！";
+        FERRMSG = procedure_failure("DLL执行过程SP_SF_PAY_ZFRZ00异常！", e);
         result = 0;
     }
     log_end(kMethod, result, FReCode.str(), FERRMSG.str());

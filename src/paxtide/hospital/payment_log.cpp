@@ -10,6 +10,7 @@
 #include "common/text_helpers.h"
 #include "paxtide/context/pay_log.h"
 #include "paxtide/context/transaction_context.h"
+#include "paxtide/hospital/pay_main.h"
 #include "ui/prompts.h"
 
 namespace paxtide {
@@ -97,6 +98,11 @@ void commit_if_asked(db::Query& AQuery) {
     if (TJyxx.COMMIT != "Y") return;
     AQuery.set_sql("COMMIT");
     AQuery.exec();
+}
+
+void commit_before_wait() {
+    if (FrmPayMain == nullptr) return;
+    commit_if_asked(FrmPayMain->QryCOMMIT);
 }
 
 bool Exe_update(db::Query& AQuery, std::string_view ADDLSH0, std::string_view ArespCode,
@@ -251,6 +257,19 @@ bool ExecuteSQL(db::Query& AQuery, std::string_view AExecSQL, std::string* AErro
         ui::message_box(e.what());
         return false;
     }
+}
+
+// ---- orders whose outcome the platform left unknown ----
+
+bool Update_ZFRZ00_Unresolved(db::Query& AQryUpdate, std::string_view ADDLSH0,
+                              std::string_view AJKXYXX) {
+    AQryUpdate.set_sql(
+        "update BM_ZFRZ00 set ZXZTBZ=:lvZXZTBZ,JKXYXX=:lvJKXYXX where DDLSH0=:lvDDLSH0");
+    AQryUpdate.param("lvZXZTBZ", kUnresolvedOrder);
+    AQryUpdate.param("lvJKXYXX", fitted(AJKXYXX, 300));
+    AQryUpdate.param("lvDDLSH0", ADDLSH0);
+    AQryUpdate.exec();
+    return true;
 }
 
 }  // namespace paxtide

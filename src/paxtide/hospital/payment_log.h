@@ -18,6 +18,14 @@ namespace paxtide {
 // (TJyxx.COMMIT = "Y"). Passes db::Error on.
 void commit_if_asked(db::Query& AQuery);
 
+// Before the library waits for a person or a peer (a polling or simulation
+// form, a platform's or vendor library's answer): commits what the call has
+// written when the caller lets the library commit, so that no write
+// transaction holds the host's database for the wait (another desk would
+// find it locked). With COMMIT "N" the host owns its transaction and nothing
+// happens. Uses the running call's host object; passes db::Error on.
+void commit_before_wait();
+
 // The request (ACZLX00 = 0: INCS00, 800) or the reply (OUTCS0 800, JKXYBM 50,
 // JKXYXX 100) of order ADDLSH0, then the commit point. Interface type 0 (the
 // platform client's set-up) has no order: nothing is written and the answer
@@ -68,5 +76,19 @@ bool Update_NotRefund_ZFRZ00(db::Query& AQryUpdate, std::string_view APAYZFQDBM,
 // further: the answer is false, with the database's text in AError when
 // given, so that a flow whose COMMIT failed after a money step can say so.
 bool ExecuteSQL(db::Query& AQuery, std::string_view AExecSQL, std::string* AError = nullptr);
+
+// ---- orders whose outcome the platform left unknown ----
+
+// The execution flag of an order the platform may or may not have carried
+// out (a payment still open when the waiting ended on a platform that
+// cannot cancel it, a request sent and never answered): neither paid nor
+// failed, to be settled against the platform's records.
+inline constexpr std::string_view kUnresolvedOrder = "3";
+
+// Marks order ADDLSH0 unresolved (ZXZTBZ kUnresolvedOrder) with the
+// operator's explanation in JKXYXX (300). Never commits. True; passes
+// db::Error on.
+bool Update_ZFRZ00_Unresolved(db::Query& AQryUpdate, std::string_view ADDLSH0,
+                              std::string_view AJKXYXX);
 
 }  // namespace paxtide

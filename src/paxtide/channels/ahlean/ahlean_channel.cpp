@@ -9,6 +9,7 @@
 #include "common/gbk.h"
 #include "common/text_helpers.h"
 #include "paxtide/channels/ahlean/ahlean_reply.h"
+#include "paxtide/channels/vendor_library.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/forms/host_thread.h"
 #include "paxtide/hospital/payment_log.h"
@@ -54,17 +55,15 @@ std::string TAhLeanPay::build_request() {
 bool TAhLeanPay::call_vendor(bool /*refund*/, const std::string& request, std::string& reply) {
     const std::string file = platform::library_file_name("Quillet.dll");
     const std::string path = platform::host_path(file);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        host_message_box(missing_library_message(file));
-        return false;
-    }
     bool called = false;
     {
-        std::string error;
-        LibHandle = platform::Library::load(path, error);
-        if (!LibHandle)
-            throw std::runtime_error("不能加载" + file + "请拷贝该文件到应用程序目录下！");
+        void* symbol = nullptr;
+        LibHandle = load_vendor_library(path, "His_Lean_Pay",
+                                        {missing_library_message(file),
+                                         "不能加载" + file + "请拷贝该文件到应用程序目录下！",
+                                         "StartInit调用失败！"},
+                                        symbol, FVendorFailure);
+        if (!LibHandle) return false;
         // The library lives for this call only, whatever happens in it.
         struct Unload {
             std::unique_ptr<platform::Library>& library;
@@ -73,11 +72,7 @@ bool TAhLeanPay::call_vendor(bool /*refund*/, const std::string& request, std::s
                 log_step(".卸载DLL---------------------");
             }
         } unload{LibHandle};
-        const auto entry = reinterpret_cast<HisLeanPayEntry>(LibHandle->symbol("His_Lean_Pay"));
-        if (entry == nullptr) {
-            host_message_box("StartInit调用失败！");
-            throw std::runtime_error(path + ": undefined symbol: His_Lean_Pay");
-        }
+        const auto entry = reinterpret_cast<HisLeanPayEntry>(symbol);
         try {
             const std::string init_path =
                 text::utf8_to_gbk(platform::host_folder() + FStartInit_Path);
@@ -89,9 +84,11 @@ bool TAhLeanPay::call_vendor(bool /*refund*/, const std::string& request, std::s
             log_line("His_Lean_Pay返回值:" + std::to_string(rc));
             called = true;
         } catch (const std::exception& e) {
-            host_message_box("调用失败！" + std::string(e.what()));
+            FVendorFailure = "调用失败！" + std::string(e.what());
+            host_message_box(FVendorFailure);
         } catch (...) {
-            host_message_box("调用失败！未知错误");
+            FVendorFailure = "调用失败！未知错误";
+            host_message_box(FVendorFailure);
         }
     }
     return called;

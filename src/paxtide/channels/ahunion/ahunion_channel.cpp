@@ -10,6 +10,7 @@
 #include "common/gbk.h"
 #include "common/text_helpers.h"
 #include "paxtide/channels/ahunion/ahunion_reply.h"
+#include "paxtide/channels/vendor_library.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/forms/host_thread.h"
 #include "paxtide/hospital/payment_log.h"
@@ -61,23 +62,16 @@ std::string TAhUnionPay::build_request() {
 bool TAhUnionPay::call_vendor(bool /*refund*/, const std::string& request, std::string& reply) {
     const std::string file = platform::library_file_name("Brenmoor.dll");
     const std::string path = platform::host_path(file);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        host_message_box(missing_library_message(file));
-        return false;
-    }
+    // The terminal's library stays loaded for the channel's life.
     if (!LibHandle) {
-        std::string error;
-        LibHandle = platform::Library::load(path, error);
-        if (!LibHandle)
-            throw std::runtime_error("不能加载" + file + "请拷贝该文件到应用程序目录下！");
-    }
-    if (His_Union_Pay == nullptr) {
-        His_Union_Pay = reinterpret_cast<HisUnionPayEntry>(LibHandle->symbol("His_Union_Pay"));
-        if (His_Union_Pay == nullptr) {
-            host_message_box("His_Union_Pay调用失败！");
-            throw std::runtime_error(path + ": undefined symbol: His_Union_Pay");
-        }
+        void* symbol = nullptr;
+        LibHandle = load_vendor_library(path, "His_Union_Pay",
+                                        {missing_library_message(file),
+                                         "不能加载" + file + "请拷贝该文件到应用程序目录下！",
+                                         "His_Union_Pay调用失败！"},
+                                        symbol, FVendorFailure);
+        if (!LibHandle) return false;
+        His_Union_Pay = reinterpret_cast<HisUnionPayEntry>(symbol);
     }
     try {
         const std::string gbk_request = text::utf8_to_gbk(request);
@@ -87,9 +81,11 @@ bool TAhUnionPay::call_vendor(bool /*refund*/, const std::string& request, std::
         log_line("His_Union_Pay返回值:" + std::to_string(rc));
         return true;
     } catch (const std::exception& e) {
-        host_message_box("调用失败！" + std::string(e.what()));
+        FVendorFailure = "调用失败！" + std::string(e.what());
+        host_message_box(FVendorFailure);
     } catch (...) {
-        host_message_box("调用失败！未知错误");
+        FVendorFailure = "调用失败！未知错误";
+        host_message_box(FVendorFailure);
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include "common/text_helpers.h"
 #include "paxtide/channels/btpay/btpay_reply.h"
 #include "paxtide/channels/refund_steps.h"
+#include "paxtide/channels/vendor_library.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/forms/host_thread.h"
 #include "paxtide/hospital/payment_log.h"
@@ -49,29 +50,27 @@ std::string TBTPay::build_request() {
 bool TBTPay::call_vendor(bool refund, const std::string& request, std::string& reply) {
     const std::string file = platform::library_file_name(std::string(kBtpayProgramId) + ".dll");
     const std::string path = platform::host_path(file);
-    std::error_code ec;
-    std::unique_ptr<platform::Library> plugin;
-    DoActionEntry entry = nullptr;
-    if (std::filesystem::exists(path, ec)) {
-        std::string error;
-        plugin = platform::Library::load(path, error);
-        if (plugin) entry = reinterpret_cast<DoActionEntry>(plugin->symbol("DoAction"));
-    }
-    if (entry == nullptr) {
-        host_message_box(kCannotCreate);
-        return false;
-    }
+    // Whatever keeps the object from being created, the operator reads the
+    // one text; the log keeps the loader's own words.
+    const std::string cannot_create(kCannotCreate);
+    void* symbol = nullptr;
+    const std::unique_ptr<platform::Library> plugin = load_vendor_library(
+        path, "DoAction", {cannot_create, cannot_create, cannot_create}, symbol, FVendorFailure);
+    if (plugin == nullptr) return false;
+    const auto entry = reinterpret_cast<DoActionEntry>(symbol);
     try {
         const std::string action = refund ? "Refund" : "Recharge";
         const std::string gbk_request = text::utf8_to_gbk(request);
         const char* out = entry(action.c_str(), gbk_request.c_str());
         if (out == nullptr) {
+            FVendorFailure = kCallFailed;
             host_message_box(kCallFailed);
             return false;
         }
         reply = text::gbk_to_utf8(out);
         return true;
     } catch (...) {
+        FVendorFailure = kCallFailed;
         host_message_box(kCallFailed);
         return false;
     }

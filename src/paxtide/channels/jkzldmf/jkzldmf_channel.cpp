@@ -9,10 +9,11 @@
 #include "paxtide/channels/channel_steps.h"
 #include "paxtide/channels/jkzldmf/jkzldmf_channel_parts.h"
 #include "paxtide/channels/jkzldmf/jkzldmf_transport.h"
+#include "paxtide/channels/paid_answer_check.h"
+#include "paxtide/channels/polling_episode.h"
 #include "paxtide/channels/refund_steps.h"
 #include "paxtide/channels/state_tables.h"
 #include "paxtide/context/transaction_context.h"
-#include "paxtide/forms/polling_form.h"
 #include "paxtide/forms/simulation_replies.h"
 #include "paxtide/hospital/payment_log.h"
 #include "paxtide/hospital/refund_hold.h"
@@ -74,43 +75,20 @@ void release_refund(db::Query& log, const std::string& serial) {
     log_step(".结束.明确错误解冻----------------------");
 }
 
-// The polling form, querying the order until the payer (or the refund) has
-// finished or the operator stops waiting.
-void wait_for_outcome(const std::string& serial, const std::vector<std::string>& fields) {
-    const bool refund = is_refund();
-    forms::TFrmPayWaiting form;
-    form.set_Pay_JYCX_XTDM00(TJyxx.XTDM00);
-    form.set_Pay_JYCX_XTCSZ0(TJyxx.XTCSZ0);
-    form.set_Pay_JYCX_ZFQDBM(kChannel);
-    form.set_Pay_JYCX_UrlStr(TJyxx.UrlStr);
-    form.set_Pay_JYCX_DataList(fields);
-    form.set_Pay_JYCX_MZZYBZ(TJyxx.MZZYBZ);
-    form.set_Pay_JYCX_JFBZ00(TJyxx.JFBZ00);
-    form.set_Pay_JYCX_ZFFSMC(TJyxx.ZFFSMC);
-    form.set_Pay_JYCX_BZ0000(TJyxx.BZ0000);
-    form.set_Pay_JYCX_TQCS00("");
-    form.set_Pay_JYCX_BRXM00(TBrxx.BRXM00);
-    form.set_Pay_JYCX_BRID00(text::FloatTostr_bd(TJyxx.BRID00));
-    form.set_Pay_JYCX_ZYID00(text::FloatTostr_bd(TJyxx.ZYGHID));
-    form.set_Pay_JYCX_JYJE00(amount_text(TJyxx.JFJE00));
-    form.set_Pay_JYCX_FKTM00(refund ? TJyxx.FKTM00_Ord : text::Trim(TJyxx.FKTM00.str()));
-    form.set_Pay_JYCX_PTDDH0(refund ? TJyxx.OrderId_Ord : TJyxx.OrderId);
-    form.set_Pay_JYCX_QDDDH0(refund ? TJyxx.TransactionId_Ord : TJyxx.TransactionId);
-    form.set_Pay_JYCX_DDLSH0(serial);
-    TJyxx.FormState = form.ShowModal() == ui::mrOk ? "OK" : "Cancel";
-    log_line("弹出订单查询窗体状态:" + TJyxx.FormState);
-}
-
 // The order query after a reply that left the outcome open: the polling
-// form, then one final query that decides.
-bool query_order(db::Query& log, db::Query& general, const std::string& serial,
-                 text::Counted& PReCode, text::Counted& PERRMSG, std::string& PMsgMx0) {
+// form, then one final query that decides. A query whose own code is not
+// the platform's success code decides nothing ("not done"); one that answers
+// "paid" for another order or amount, or with a channel state that says the
+// payment did not happen, leaves the order unresolved.
+QueryOutcome query_order(db::Query& log, db::Query& general, const std::string& serial,
+                         const std::vector<FieldRow>& order, text::Counted& PReCode,
+                         text::Counted& PERRMSG, std::string& PMsgMx0) {
     const bool refund = is_refund();
     log_step(".开始.订单查询----------------------");
     TJyxx.UrlStr = Get_JKZLDMF_Url(TJyxx.serveraddr, TJyxx.JFBZ00, "2");
     if (refund) jkzldmf::read_refunded_payment(general, serial);
     const std::vector<std::string> fields = jkzldmf::order_fields(serial, false);
-    wait_for_outcome(serial, fields);
+    wait_for_outcome(serial, {.channel = kChannel, .url = TJyxx.UrlStr, .fields = fields});
 
     std::string reply;
     if (!simulated()) {
@@ -138,12 +116,15 @@ bool query_order(db::Query& log, db::Query& general, const std::string& serial,
     TJyxx.PAYMC0_JYCX = Get_JKZLDMF_PayMC(r.RespCode, "2");
     PMsgMx0 = reply;
 
+    // Only an answer the platform itself calls successful can say "done".
+    const bool answered = TJyxx.PAYZT0_JYCX == "1";
     bool result = false;
+    std::string contradiction;
     if (refund) {
         TJyxx.OrderState = r.OrderState;
         TJyxx.BZ0000 += "->退款查询:" + r.RespCode + "|" + r.OrderState + "|";
         TJyxx.PAYZT0_TKCXZT = Get_JKZLDMF_PayZT(r.OrderState, "6");
-        result = TJyxx.PAYZT0_TKCXZT == "1";
+        result = answered && TJyxx.PAYZT0_TKCXZT == "1";
         if (!result) {
             PReCode = r.OrderState;
             PERRMSG =
@@ -165,7 +146,13 @@ bool query_order(db::Query& log, db::Query& general, const std::string& serial,
         TJyxx.PAYMC0_ZFJG = Get_JKZLDMF_PayMC(r.TradeResult, "5");
         TJyxx.PAYZT0_QDZT = Get_JKZLDMF_PayZT(r.TradeState, "4");
         TJyxx.PAYMC0_QDZT = Get_JKZLDMF_PayMC(r.TradeState, "4");
-        result = TJyxx.PAYZT0_ZFJG == "1";
+        result = answered && TJyxx.PAYZT0_ZFJG == "1";
+        if (result && jkzldmf::unpaid_state(r.TradeState)) {
+            contradiction = "订单查询应答自相矛盾:支付结果[" + r.TradeResult + "]渠道状态[" +
+                            r.TradeState + "->" + TJyxx.PAYMC0_QDZT + "]";
+        } else if (result) {
+            contradiction = paid_answer_mismatch(jkzldmf::answered_fields(order, serial, r, reply));
+        }
         if (!result) {
             PReCode = r.TradeResult;
             PERRMSG =
@@ -189,8 +176,13 @@ bool query_order(db::Query& log, db::Query& general, const std::string& serial,
         log_line("查询订单更新院内日志表BM_ZFRZ00:成功标志:[" + flag_text(TJyxx.Update_Result) +
                  "]HIS订单流水号:[" + serial + "]");
     }
+    QueryOutcome outcome = result ? QueryOutcome::done : QueryOutcome::not_done;
+    if (!contradiction.empty()) {
+        hold_unresolved(log, serial, contradiction, PReCode, PERRMSG);
+        outcome = QueryOutcome::unresolved;
+    }
     log_step(".结束.订单查询----------------------");
-    return result;
+    return outcome;
 }
 
 // A payment the query did not show as made is cancelled on the platform, so
@@ -300,11 +292,23 @@ bool pay_or_refund(db::Query& rows, db::Query& log, db::Query& general, const st
 
     bool result = TJyxx.PAYZT0_Refund == "1";
     if (!result && is_refund()) release_refund(log, serial);
+    // A payment the platform calls made must be this order's payment.
+    if (result && !is_refund() &&
+        !accept_paid_answer(log, serial, jkzldmf::answered_fields(order, serial, r, reply),
+                            PReCode, PERRMSG)) {
+        return false;
+    }
 
     TJyxx.PAY_QueryState = Get_JKZLDMF_PayZT(r.RespCode, "8");
     if (TJyxx.PAY_QueryState == "Y") {
-        result = query_order(log, general, serial, PReCode, PERRMSG, PMsgMx0);
-        if (!result && !is_refund()) cancel_payment(log, serial, PReCode, PERRMSG, PMsgMx0);
+        const QueryOutcome outcome =
+            query_order(log, general, serial, order, PReCode, PERRMSG, PMsgMx0);
+        result = outcome == QueryOutcome::done;
+        // An unresolved order is left as it stands for the hospital to
+        // check: cancelling it would decide what nobody knows.
+        if (outcome == QueryOutcome::not_done && !is_refund()) {
+            cancel_payment(log, serial, PReCode, PERRMSG, PMsgMx0);
+        }
     }
     return result;
 }

@@ -37,8 +37,15 @@ jkzldmf::Reply exchange(const std::vector<FieldRow>& order, bool cancel, std::st
     const std::vector<std::string> fields = jkzldmf::sent_fields(order);
     if (!jkzldmf::simulated()) {
         Exe_JKZLDMF_IdHTTP_Post(TJyxx.UrlStr, fields, is_refund() ? "3" : "2", reply);
-    } else {
+    } else if (cancel) {
         reply = std::string(forms::JKZL_XML);
+    } else if (is_refund()) {
+        // The simulated answers of a query carry the state a query is read
+        // for, as the query inside a payment has them.
+        reply = std::string(TJyxx.PAY_Virtual_Query == "Y" ? forms::JKZL_XML_JYCX_TK_error
+                                                           : forms::JKZL_XML_JYCX_TK);
+    } else {
+        reply = std::string(forms::JKZL_XML_JYCX_JK);
     }
     log_line(std::string(cancel ? "健康之路撤销订单返回报文:" : "健康之路订单查询返回报文:") +
              reply);
@@ -84,13 +91,15 @@ bool query(db::Query& rows, db::Query& log, const std::string& serial, text::Cou
 
     const std::string head =
         "查询状态:[" + r.RespCode + "->" + Get_JKZLDMF_PayMC(r.RespCode, "2") + "]";
+    // A query that failed by its own code says nothing about the order.
+    const bool answered = Get_JKZLDMF_PayZT(r.RespCode, "2") == "1";
     bool result = false;
     if (refund) {
-        result = Get_JKZLDMF_PayZT(r.OrderState, "6") == "1";
+        result = answered && Get_JKZLDMF_PayZT(r.OrderState, "6") == "1";
         PERRMSG = head + " 退款状态:[" + r.OrderState + "->" +
                   Get_JKZLDMF_PayMC(r.OrderState, "6") + "]" + " 其它信息:[" + r.RespMessage + "]";
     } else {
-        result = Get_JKZLDMF_PayZT(r.TradeResult, "5") == "1";
+        result = answered && Get_JKZLDMF_PayZT(r.TradeResult, "5") == "1";
         PERRMSG = head + " 交易状态:[" + r.TradeState + "->" +
                   Get_JKZLDMF_PayMC(r.TradeState, "4") + "]" + " 支付结果:[" + r.TradeResult +
                   "->" + Get_JKZLDMF_PayMC(r.TradeResult, "5") + "]" + " 其它信息:[" +
@@ -98,6 +107,22 @@ bool query(db::Query& rows, db::Query& log, const std::string& serial, text::Cou
     }
     PReCode = r.RespCode;
     PMsgMx0 = reply;
+    // A "paid" that contradicts itself, or answers another order or amount,
+    // leaves the order unresolved instead.
+    if (result && !refund) {
+        std::string contradiction;
+        if (jkzldmf::unpaid_state(r.TradeState)) {
+            contradiction = "订单查询应答自相矛盾:支付结果[" + r.TradeResult + "]渠道状态[" +
+                            r.TradeState + "->" + Get_JKZLDMF_PayMC(r.TradeState, "4") + "]";
+        } else {
+            contradiction =
+                paid_answer_mismatch(jkzldmf::answered_fields(order, serial, r, reply));
+        }
+        if (!contradiction.empty()) {
+            hold_unresolved(log, serial, contradiction, PReCode, PERRMSG);
+            return false;
+        }
+    }
     return result;
 }
 

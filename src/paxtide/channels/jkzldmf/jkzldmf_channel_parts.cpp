@@ -1,5 +1,6 @@
 #include "paxtide/channels/jkzldmf/jkzldmf_channel_parts.h"
 
+#include <cmath>
 #include <utility>
 
 #include "common/gbk.h"
@@ -8,10 +9,12 @@
 #include "paxtide/channels/channel_steps.h"
 #include "paxtide/channels/jkzldmf/jkzldmf_channel.h"
 #include "paxtide/channels/jkzldmf/jkzldmf_transport.h"
+#include "paxtide/channels/query_outcome_log.h"
 #include "paxtide/channels/state_tables.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/hospital/host_lookups.h"
 #include "paxtide/hospital/payment_log.h"
+#include "paxtide/hospital/refunded_payment.h"
 
 namespace paxtide::channels::jkzldmf {
 namespace {
@@ -144,19 +147,7 @@ std::vector<std::string> sent_fields(const std::vector<FieldRow>& order) {
 }
 
 void read_refunded_payment(db::Query& general, std::string_view serial) {
-    general.set_sql("select *  from bm_zfrz00 where DDLSH0=:LvTKDDH0 and BRID00=:LvBRID00");
-    general.param("LvTKDDH0", text::Trim(TJyxx.TKDDH0.str()));
-    general.param("LvBRID00", TJyxx.BRID00);
-    general.open();
-    if (!general.eof()) {
-        TJyxx.OrderId_Ord = text::Trim(general.field("JYLSH0").as_string());
-        TJyxx.TransactionId_Ord = text::Trim(general.field("YKTSH0").as_string());
-        TJyxx.FKTM00_Ord = text::Trim(general.field("FKTM00").as_string());
-        TJyxx.TK_YCZYXM = text::Trim(general.field("CZYXM0").as_string());
-        TJyxx.JKLXBH_ORD = general.field("JKLXBH").as_float();
-        TJyxx.ZFFS00_ORD = general.field("ZFFS00").as_float();
-    }
-    general.close();
+    load_refunded_payment(general);
     log_line("原交款HIS订单流水号(DDLSH0):" + text::Trim(TJyxx.TKDDH0.str()));
     log_line("原交款平台流水号(OrderId):" + TJyxx.OrderId_Ord);
     log_line("原交款渠道流水号(TransactionId):" + TJyxx.TransactionId_Ord);
@@ -206,6 +197,35 @@ void write_back(const std::vector<FieldRow>& order, db::Query& log, std::string_
     log_step(".结束.循环解析返回报文----------------------");
 }
 
+std::vector<AnsweredField> answered_fields(const std::vector<FieldRow>& order,
+                                           std::string_view serial, const Reply& reply,
+                                           const std::string& xml) {
+    std::string sent_number = sent_value(order, "hisOrderId");
+    if (sent_number.empty()) sent_number = std::string(serial);
+    std::string sent_amount = sent_value(order, "totalFee");
+    if (sent_amount.empty()) sent_amount = amount_text(std::fabs(TJyxx.JFJE00));
+    std::vector<AnsweredField> fields = {{"HisOrderId", sent_number, reply.HisOrderId}};
+    // A query order may name no amount of its own: the amount it queries is
+    // the platform's to tell.
+    if (std::fabs(text::strToFloat_bd(sent_amount)) >= 0.005) {
+        fields.push_back({"TotalFee", sent_amount, reply.TotalFee});
+    }
+    for (AnsweredField& f : echoed_fields(
+             order, [&](const std::string& key) { return reply_element(xml, key); })) {
+        fields.push_back(std::move(f));
+    }
+    return fields;
+}
+
+bool unpaid_state(std::string_view TradeState) {
+    const std::string state = text::UpperCase(text::Trim(TradeState));
+    for (std::string_view s : {"NOTPAY", "CLOSED", "REVOKED", "USERPAYING", "PAYERROR", "REFUND",
+                               "WAIT_BUYER_PAY", "TRADE_CLOSED"}) {
+        if (state == s) return true;
+    }
+    return false;
+}
+
 }  // namespace paxtide::channels::jkzldmf
 
 namespace paxtide::channels {
@@ -214,61 +234,14 @@ bool Update_JKZLDMF_JYCX(db::Query& AQuery, std::string_view ADDLSH0, std::strin
                          std::string_view AUPLX00, std::string_view ABZ0000,
                          std::string_view AOutXml, std::string_view ATradeState,
                          std::string_view ATradeResult, std::string_view ARespMessage) {
-    struct Column {
-        std::string name;
-        std::string value;
+    static constexpr OutcomeNames kNames{
+        [](std::string_view c) { return Get_JKZLDMF_PayMC(c, "2"); },
+        [](std::string_view r) { return Get_JKZLDMF_PayMC(r, "5"); },
+        [](std::string_view s) { return Get_JKZLDMF_PayMC(s, "4"); },
+        "10000",
     };
-    auto cut = [](std::string_view v, std::size_t n) { return text::gbk_cut(text::Trim(v), n); };
-    const std::string code(ARespCode);
-    const std::string result(ATradeResult);
-    std::vector<Column> columns;
-    auto query_columns = [&](bool remark, bool channel_state, std::string replied_code) {
-        columns.push_back({"JXCXCS", cut(AOutXml, 1000)});
-        if (remark) columns.push_back({"BZ0000", cut(ABZ0000, 200)});
-        columns.push_back({"JYCXBM", cut(code, 20)});
-        columns.push_back({"JYCXMC", cut(Get_JKZLDMF_PayMC(code, "2"), 50)});
-        columns.push_back({"ZFZTBM", cut(result, 20)});
-        columns.push_back({"ZFZTMC", cut(Get_JKZLDMF_PayMC(result, "5"), 50)});
-        if (channel_state) {
-            columns.push_back({"QDZTBM", cut(ATradeState, 20)});
-            columns.push_back({"QDZTMC", cut(Get_JKZLDMF_PayMC(ATradeState, "4"), 50)});
-        }
-        columns.push_back({"JKXYBM", cut(replied_code, 20)});
-        columns.push_back({"JKXYXX", cut(ARespMessage, 50)});
-    };
-    // The log keeps the platform's answer in JKXYBM: a paid order reads as
-    // the platform's own success code.
-    const std::string paid_code = text::Trim(result) == "1" ? "10000" : result;
-    if (AUPLX00 == "2") {
-        query_columns(true, true, paid_code);
-    } else if (AUPLX00 == "4") {
-        query_columns(true, false, paid_code);
-    } else if (AUPLX00 == "5") {
-        query_columns(false, true, code);
-    } else if (AUPLX00 == "3" || AUPLX00 == "6" || AUPLX00 == "7") {
-        // The cancellation's code and name live in its reply (DDCXCS): the
-        // log header has no columns of their own for them.
-        columns.push_back({"DDCXCS", cut(AOutXml, 1000)});
-        if (AUPLX00 == "3") columns.push_back({"BZ0000", cut(ABZ0000, 200)});
-        columns.push_back({"ZXZTBZ", "4"});
-        if (AUPLX00 == "6") {
-            columns.push_back({"JKXYBM", cut(code, 20)});
-            columns.push_back({"JKXYXX", cut(ARespMessage, 50)});
-        }
-    } else {
-        columns.push_back({"BZ0000", cut(ABZ0000, 200)});
-    }
-    std::string sql = "update BM_ZFRZ00 set ";
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) sql += ",";
-        sql += columns[i].name + "=:lv" + columns[i].name;
-    }
-    sql += " where DDLSH0=:lvDDLSH0";
-    AQuery.set_sql(sql);
-    for (const Column& c : columns) AQuery.param("lv" + c.name, c.value);
-    AQuery.param("lvDDLSH0", text::Trim(ADDLSH0));
-    AQuery.exec();
-    return true;
+    return write_query_outcome(AQuery, kNames, ADDLSH0, ARespCode, AUPLX00, ABZ0000, AOutXml,
+                               ATradeState, ATradeResult, ARespMessage);
 }
 
 }  // namespace paxtide::channels

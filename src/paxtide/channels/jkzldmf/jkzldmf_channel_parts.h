@@ -11,6 +11,7 @@
 #include "db/query.h"
 #include "paxtide/channels/channel_steps.h"
 #include "paxtide/channels/jkzldmf/jkzldmf_reply.h"
+#include "paxtide/channels/paid_answer_check.h"
 
 namespace paxtide::channels::jkzldmf {
 
@@ -50,5 +51,18 @@ void write_back(const std::vector<FieldRow>& order, db::Query& log, std::string_
 
 // The simulated interaction: TJyxx.SFMNJH "Y".
 bool simulated();
+
+// What a reply that says "paid" must give back unchanged: the order number
+// and amount the platform's replies carry (HisOrderId, TotalFee), and the
+// order's fields sent and expected back.
+std::vector<AnsweredField> answered_fields(const std::vector<FieldRow>& order,
+                                           std::string_view serial, const Reply& reply,
+                                           const std::string& xml);
+
+// A channel state that says the payment did not happen or no longer stands
+// (WeChat NOTPAY, CLOSED, REVOKED, USERPAYING, PAYERROR, REFUND; Alipay
+// WAIT_BUYER_PAY, TRADE_CLOSED): a query answering "paid" with it
+// contradicts itself.
+bool unpaid_state(std::string_view TradeState);
 
 }  // namespace paxtide::channels::jkzldmf

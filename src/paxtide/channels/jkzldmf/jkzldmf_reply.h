@@ -12,9 +12,20 @@ namespace paxtide::channels::jkzldmf {
 struct Reply {
     bool read = false;
     std::string RespCode, RespMessage, OrderId, TransactionId, TradeResult, TradeState, OrderState;
+    // The order the reply answers and its amount, when the reply names them.
+    std::string HisOrderId, TotalFee;
 };
 Reply read_reply(const std::string& xml);
 // One child element of the root Resp, trimmed; empty when unreadable.
 std::string reply_element(const std::string& xml, std::string_view name);
+
+// The refund gateway's answer to a token request (JSON): the token when its
+// integer member code is 0 and access_token is a string, else empty; and
+// the reply as the log may keep it, the token masked.
+struct TokenReply {
+    std::string access_token;
+    std::string logged;
+};
+TokenReply read_token_reply(const std::string& body);
 
 }  // namespace paxtide::channels::jkzldmf

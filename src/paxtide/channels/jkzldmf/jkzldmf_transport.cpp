@@ -1,13 +1,15 @@
 #include "paxtide/channels/jkzldmf/jkzldmf_transport.h"
 
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
-#include "common/json_nesting.h"
 #include "common/text_helpers.h"
+#include "paxtide/channels/form_post.h"
+#include "paxtide/channels/jkzldmf/jkzldmf_reply.h"
+#include "paxtide/channels/peer_settings.h"
 #include "paxtide/context/pay_log.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/forms/host_thread.h"
+#include "paxtide/hospital/payment_log.h"
 #include "platform/clock.h"
 #include "platform/http_client.h"
 
@@ -33,28 +35,6 @@ std::string or_configured(std::string built, int n) {
 
 void log(std::string_view line) {
     WriteNonTaxLog(line, TJyxx.Log_Title);
-}
-
-// One form POST; the transport's error text on failure.
-platform::HttpResponse post_form(std::string_view url, const std::vector<std::string>& fields,
-                                 const std::string& token) {
-    std::string body;
-    for (const std::string& field : fields) {
-        const std::size_t eq = field.find('=');
-        const std::string key = field.substr(0, eq);
-        const std::string value = eq == std::string::npos ? std::string() : field.substr(eq + 1);
-        if (!body.empty()) body += '&';
-        body += platform::url_encode(key) + "=" + platform::url_encode(value);
-    }
-    platform::HttpRequest request{.url = std::string(url),
-                                  .method = "POST",
-                                  .body = body,
-                                  .timeout_ms = jkzldmf_timeout_ms(),
-                                  .ca_file = jkzldmf_ca_file()};
-    request.headers.emplace_back("Content-Type",
-                                 "application/x-www-form-urlencoded; charset=UTF-8");
-    if (!token.empty()) request.headers.emplace_back("Access_Token", token);
-    return platform::http_send(request);
 }
 
 }  // namespace
@@ -92,7 +72,10 @@ void Exe_JKZLDMF_IdHTTP_Post(std::string_view AUrlStr, const std::vector<std::st
         (AFWLX00 == "1" || AFWLX00 == "3" || gateway_call)) {
         Get_JKZLDMF_AccessToken(TJyxx.AccessToken);
     }
-    const platform::HttpResponse response = post_form(AUrlStr, ADataList, TJyxx.AccessToken);
+    platform::HttpHeaders token;
+    if (!TJyxx.AccessToken.empty()) token.emplace_back("Access_Token", TJyxx.AccessToken);
+    const platform::HttpResponse response =
+        post_form(AUrlStr, ADataList, jkzldmf_timeout_ms(), token);
     if (!response.ok) {
         const std::string message = "连接服务失败!,错误信息:" + response.error;
         host_message_box(message, "调用接口Post异常!");
@@ -104,6 +87,7 @@ void Exe_JKZLDMF_IdHTTP_Post(std::string_view AUrlStr, const std::vector<std::st
 }
 
 void Exe_JKZLDMF_Service(std::string_view AUrlStr, std::string& AOutStr) {
+    commit_before_wait();
     const platform::HttpResponse response = platform::http_send({.url = std::string(AUrlStr),
                                                                  .timeout_ms = jkzldmf_timeout_ms(),
                                                                  .ca_file = jkzldmf_ca_file()});
@@ -111,16 +95,11 @@ void Exe_JKZLDMF_Service(std::string_view AUrlStr, std::string& AOutStr) {
 }
 
 std::string jkzldmf_ca_file() {
-    const char* file = std::getenv("PAXTIDE_CA_FILE");
-    return file != nullptr ? std::string(file) : std::string();
+    return platform::ca_file_setting();
 }
 
 long jkzldmf_timeout_ms() {
-    const char* setting = std::getenv("PAXTIDE_JKZLDMF_TIMEOUT_MS");
-    if (setting == nullptr) return 30000;
-    char* end = nullptr;
-    const long value = std::strtol(setting, &end, 10);
-    return end != setting && *end == '\0' && value > 0 ? value : 30000;
+    return timeout_setting_ms("PAXTIDE_JKZLDMF_TIMEOUT_MS", 30000);
 }
 
 void Get_JKZLDMF_AccessToken(std::string& AAccessToken) {
@@ -142,35 +121,14 @@ void Get_JKZLDMF_AccessToken(std::string& AAccessToken) {
     log("Token_time(时间)=" + time);
     const platform::HttpResponse response =
         post_form(TJyxx.AccessToken_url,
-                  {"encrypt=" + TJyxx.encrypt, "orgCode=" + org, "appId=" + app_id}, "");
+                  {"encrypt=" + TJyxx.encrypt, "orgCode=" + org, "appId=" + app_id},
+                  jkzldmf_timeout_ms());
     if (!response.ok) {
         host_message_box("获取AccessToken信息异常:" + response.error, "获取Token错误");
     } else {
-        std::string logged = response.body;
-        try {
-            // The reply is copied and printed back: one nested past any real
-            // reply would overflow the stack, so it is read as no JSON.
-            const auto reply = text::json_nesting_within(response.body)
-                                   ? nlohmann::json::parse(response.body)
-                                   : nlohmann::json();
-            if (reply.is_object() && reply.contains("access_token")) {
-                // The token opens the refund gateway: it is not kept in the
-                // log's copy of the reply.
-                auto masked = reply;
-                masked["access_token"] = "******";
-                logged = masked.dump();
-            }
-            const auto code = reply.find("code");
-            if (code != reply.end() && code->is_number_integer() && code->get<int>() == 0) {
-                const auto token = reply.find("access_token");
-                if (token != reply.end() && token->is_string()) {
-                    AAccessToken = token->get<std::string>();
-                }
-            }
-        } catch (const nlohmann::json::exception&) {
-            // No token in a reply that is not the gateway's JSON.
-        }
-        log("获取AccessToken接口返回JSON串:" + logged);
+        const jkzldmf::TokenReply reply = jkzldmf::read_token_reply(response.body);
+        AAccessToken = reply.access_token;
+        log("获取AccessToken接口返回JSON串:" + reply.logged);
     }
     log("--------------------------------------获取AccessToken信息.结束----------------------------"
         "------");

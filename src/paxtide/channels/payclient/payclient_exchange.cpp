@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/text_helpers.h"
+#include "paxtide/channels/paid_answer_check.h"
 #include "paxtide/channels/payclient/payclient_library.h"
 #include "paxtide/channels/payclient/payclient_request.h"
 #include "paxtide/channels/payclient/platform_result.h"
@@ -35,10 +36,13 @@ void log_reply() {
     log(text::Trim(TJyxx.outParams));
 }
 
-void take_reply(int32_t length) {
+// The reply's code and message; a client that could not be called leaves
+// no reply, and its reason is the message.
+void take_reply(int32_t length, const text::Counted& reason) {
     const PayclientReply reply = parse_payclient_reply(TJyxx.outParams, length);
     TJyxx.respCode = reply.respCode;
     TJyxx.respMsg = reply.respMsg;
+    if (length < 0 && TJyxx.respMsg.empty()) TJyxx.respMsg = reason;
 }
 
 // The line that says whose payment the exchange is about.
@@ -100,7 +104,7 @@ bool Exe_Payclient_Service(db::Query& AQuery, db::Query& /*AQrycomm*/, db::Query
     log_waiting();
 
     const int32_t length = Exe_payTrans(TJyxx.inParams, AErrmsg, AJKLXBH);
-    take_reply(length);
+    take_reply(length, AErrmsg);
 
     log_reply();
     log("▲" + dashes(54) + "设置服务end" + dashes(62));
@@ -136,7 +140,7 @@ bool Exe_Payclient_DLL(db::Query& AQuery, db::Query& AQrycomm, db::Query& AQryUp
         TJyxx.respMsg = "模拟支付成功";
     } else {
         const int32_t length = Exe_payTrans(TJyxx.inParams, AErrmsg, AJKLXBH);
-        take_reply(length);
+        take_reply(length, AErrmsg);
     }
 
     log_reply();
@@ -145,6 +149,18 @@ bool Exe_Payclient_DLL(db::Query& AQuery, db::Query& AQrycomm, db::Query& AQryUp
     TJyxx.result =
         Exe_update(AQuery, order, text::Trim(TJyxx.respCode.str()), text::Trim(TJyxx.outParams),
                    text::Trim(TJyxx.respMsg.str()), AJKLXBH, 1);
+    // The platform's acceptance must answer this order: the fields it sent
+    // and expects back are the reply's members of the same names.
+    if (AJKLXBH != 0 && TJyxx.respCode == kAccepted && TJyxx.SFMNJH != "Y") {
+        const std::vector<channels::AnsweredField> fields =
+            channels::echoed_fields(order_rows(AQryUpdate, order), [](const std::string& key) {
+                return text::Get_SuperJson_values(TJyxx.outParams, key);
+            });
+        text::Counted reason;
+        if (!channels::accept_paid_answer(AQryUpdate, order, fields, TJyxx.respCode, reason)) {
+            TJyxx.respMsg = reason;
+        }
+    }
 
     AReCode = TJyxx.respCode.str();
     AErrmsg = TJyxx.respMsg.str();

@@ -1,7 +1,6 @@
 #include "paxtide/channels/payclient/payclient_library.h"
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -10,8 +9,11 @@
 #include "common/gbk.h"
 #include "common/text_helpers.h"
 #include "paxtide.h"
+#include "paxtide/channels/vendor_library.h"
 #include "paxtide/context/pay_log.h"
 #include "paxtide/context/transaction_context.h"
+#include "paxtide/hospital/payment_log.h"
+#include "platform/file_system.h"
 #include "platform/host_folder.h"
 #include "platform/library.h"
 #include "ui/prompts.h"
@@ -51,16 +53,18 @@ std::unique_ptr<platform::Library>& kept_service_client() {
 }
 
 bool present(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
+    return platform::is_regular_file(path);
 }
 
-PayTrans entry_point(const platform::Library& library, const std::string& file) {
-    auto* entry = reinterpret_cast<PayTrans>(library.symbol("payTrans"));
-    if (entry == nullptr) {
-        throw std::runtime_error("找不到指定的程序: " + file + " 没有入口点payTrans");
-    }
-    return entry;
+std::unique_ptr<platform::Library> load(const std::string& path) {
+    std::string why;
+    std::unique_ptr<platform::Library> library = platform::Library::load(path, why);
+    if (library == nullptr) WriteNonTaxLog(why, TJyxx.Log_Title);
+    return library;
+}
+
+std::string no_entry_text(const std::string& file) {
+    return "找不到指定的程序: " + file + " 没有入口点payTrans";
 }
 
 // Calls the client with a cleared output area, so that a client that writes
@@ -69,6 +73,7 @@ PayTrans entry_point(const platform::Library& library, const std::string& file) 
 std::optional<int32_t> call_client(PayTrans entry, std::string_view request_utf8) {
     const std::string request = text::utf8_to_gbk(request_utf8);
     std::memset(Tpoutdata.data, 0, sizeof Tpoutdata.data);
+    commit_before_wait();
     try {
         return entry(request.c_str(), Tpoutdata.data);
     } catch (...) {
@@ -87,12 +92,6 @@ std::string read_reply() {
     return text::Trim(text::gbk_to_utf8(std::string_view(data, length)));
 }
 
-std::unique_ptr<platform::Library> load(const std::string& path) {
-    std::string why;
-    std::unique_ptr<platform::Library> library = platform::Library::load(path, why);
-    if (library == nullptr) WriteNonTaxLog(why, TJyxx.Log_Title);
-    return library;
-}
 
 // The folder of the client for the callers that honour Pay_Dll_Path: the
 // host folder, or the sub-folder the setting names (either separator, with
@@ -117,13 +116,16 @@ int32_t exchange_reporting(std::string_view AIndata, text::Counted& AReCode, tex
         AOutdata = message;
         return -1;
     };
-    if (!present(folder + file)) {
-        return fail("路径:" + folder + "未找到" + file + "请拷贝该文件到应用程序目录下！");
-    }
-    std::unique_ptr<platform::Library> library = load(folder + file);
-    if (library == nullptr) return fail("路径:" + folder + "不能加载" + file + "！");
-    const PayTrans entry = entry_point(*library, file);
-    const std::optional<int32_t> result = call_client(entry, AIndata);
+    void* symbol = nullptr;
+    std::string why;
+    std::unique_ptr<platform::Library> library = channels::load_vendor_library(
+        folder + file, "payTrans",
+        {"路径:" + folder + "未找到" + file + "请拷贝该文件到应用程序目录下！",
+         "路径:" + folder + "不能加载" + file + "！", "路径:" + folder + no_entry_text(file),
+         false},
+        symbol, why);
+    if (library == nullptr) return fail(why);
+    const std::optional<int32_t> result = call_client(reinterpret_cast<PayTrans>(symbol), AIndata);
     if (keep_loaded) kept_service_client() = std::move(library);
     if (!result) return fail("调用" + file + "异常！");
     AOutdata = read_reply();
@@ -144,20 +146,56 @@ int32_t Exe_payTrans(std::string_view Apindata, text::Counted& AErrmsg, double A
     TJyxx.outParams.clear();
     const std::string file = payclient_file_name();
     const std::string path = platform::host_path(file);
-    if (!present(path)) {
-        ui::message_box("未找到" + file + "请拷贝该文件到应用程序目录下！");
+    // A client that cannot be called fails the exchange like a missing one:
+    // the operator is told, and the reason is the exchange's message.
+    void* symbol = nullptr;
+    std::string why;
+    std::unique_ptr<platform::Library> library = channels::load_vendor_library(
+        path, "payTrans",
+        {"未找到" + file + "请拷贝该文件到应用程序目录下！",
+         "不能加载" + file + "请拷贝该文件到应用程序目录下！", no_entry_text(file)},
+        symbol, why);
+    if (library == nullptr) {
+        AErrmsg = why;
         return -1;
     }
+    const std::optional<int32_t> result = call_client(reinterpret_cast<PayTrans>(symbol), Apindata);
+    TJyxx.outParams = read_reply();
+    AErrmsg = result ? TJyxx.outParams : "调用" + file + "异常！";
+    if (AJKLXBH == 0) kept_setup_client() = std::move(library);
+    return result.value_or(-1);
+}
+
+struct PayclientSession::Loaded {
+    std::unique_ptr<platform::Library> library;
+    PayTrans entry = nullptr;
+};
+
+PayclientSession::PayclientSession() {
+    const std::string file = payclient_file_name();
+    const std::string path = platform::host_path(file);
+    if (!present(path)) return;
     std::unique_ptr<platform::Library> library = load(path);
     if (library == nullptr) {
         throw std::runtime_error("不能加载" + file + "请拷贝该文件到应用程序目录下！");
     }
-    const PayTrans entry = entry_point(*library, file);
-    const std::optional<int32_t> result = call_client(entry, Apindata);
-    TJyxx.outParams = read_reply();
-    AErrmsg = TJyxx.outParams;
-    if (AJKLXBH == 0) kept_setup_client() = std::move(library);
-    return result.value_or(-1);
+    auto* entry = reinterpret_cast<PayTrans>(library->symbol("payTrans"));
+    if (entry == nullptr) {
+        state_ = State::no_entry;
+        return;
+    }
+    loaded_ = std::make_unique<Loaded>(Loaded{std::move(library), entry});
+    state_ = State::ready;
+}
+
+PayclientSession::~PayclientSession() = default;
+
+std::optional<int32_t> PayclientSession::trans(std::string_view request, std::string& reply) {
+    reply.clear();
+    if (!loaded_) return std::nullopt;
+    const std::optional<int32_t> result = call_client(loaded_->entry, request);
+    if (result) reply = read_reply();
+    return result;
 }
 
 int32_t Exe_YH_PAY_Service(std::string_view AIndata, text::Counted& AReCode, text::Counted& AErrmsg,

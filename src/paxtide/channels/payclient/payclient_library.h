@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,10 +22,10 @@ std::string payclient_file_name();
 // Sends Apindata (UTF-8; the client gets GBK) to the client in the host
 // program's folder and stores the trimmed reply in TJyxx.outParams and, cut,
 // in AErrmsg. Returns the client's result (the length of the reply to use),
-// or -1 when the client is missing (after telling the operator) or threw.
-// A client that cannot be loaded, or lacks payTrans, raises. The set-up call
-// (AJKLXBH = 0) leaves the client loaded for the rest of the process; every
-// other call releases it.
+// or -1 when the client is missing, cannot be loaded or lacks payTrans
+// (after telling the operator) or threw; AErrmsg then holds the reason. The
+// set-up call (AJKLXBH = 0) leaves the client loaded for the rest of the
+// process; every other call releases it.
 int32_t Exe_payTrans(std::string_view Apindata, text::Counted& AErrmsg, double AJKLXBH);
 
 // The same exchange for the callers that report failures in their outputs
@@ -36,5 +38,33 @@ int32_t Exe_YH_PAY_Service(std::string_view AIndata, text::Counted& AReCode, tex
                            std::string& AOutdata);
 int32_t Exe_YH_PAY_Trading(std::string_view AIndata, text::Counted& AReCode, text::Counted& AErrmsg,
                            std::string& AOutdata);
+
+// The client loaded for one operation of the callers that report a missing
+// client or entry point in their own words (the wristband vendor and the
+// mobile-insurance messages), released when the session ends.
+class PayclientSession {
+  public:
+    enum class State { ready, missing, no_entry };
+
+    // Looks for the client in the host program's folder and loads it. A file
+    // that is there but cannot be loaded raises std::runtime_error
+    // ("不能加载" + file + "请拷贝该文件到应用程序目录下！").
+    PayclientSession();
+    ~PayclientSession();
+    PayclientSession(const PayclientSession&) = delete;
+    PayclientSession& operator=(const PayclientSession&) = delete;
+
+    State state() const { return state_; }
+
+    // payTrans of the request (UTF-8; the client gets GBK) on a cleared
+    // output area: the client's result, with its reply (UTF-8, trimmed) in
+    // `reply`; nothing when the client threw. Only in state ready.
+    std::optional<int32_t> trans(std::string_view request, std::string& reply);
+
+  private:
+    struct Loaded;
+    std::unique_ptr<Loaded> loaded_;
+    State state_ = State::missing;
+};
 
 }  // namespace paxtide

@@ -46,6 +46,15 @@ std::string payclient_setup_request(std::string_view transType) {
            member("notes", TJyxx.notes) + "}";
 }
 
+std::string side_service_setup_request(std::string_view appid, std::string_view appsecret,
+                                       std::optional<std::string_view> notes) {
+    std::string request = "{" + member("transType", "hop.trade.setinfo") + ",\"param\":{" +
+                          member("serveraddr", TJyxx.serveraddr) + "," + member("appid", appid) +
+                          "," + member("appsecret", appsecret) + "}";
+    if (notes) request += "," + member("notes", *notes);
+    return request + "}";
+}
+
 std::string Get_JSON(db::Query& AQuery, std::string_view ADDLSH0, double AJKLXBH) {
     TJyxx.transType = Get_JKLXMC(AQuery, AJKLXBH, 1);
     if (AJKLXBH == 0) return payclient_setup_request(TJyxx.transType);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ namespace paxtide {
 // The set-up request of the client (interface type 0): transType, then param
 // with serveraddr, appid and appsecret of the context, then notes.
 std::string payclient_setup_request(std::string_view transType);
+
+// The set-up request "hop.trade.setinfo" of the side services, with the
+// application pair of their side: param with serveraddr, appid and
+// appsecret, then notes when given.
+std::string side_service_setup_request(std::string_view appid, std::string_view appsecret,
+                                       std::optional<std::string_view> notes);
 
 // The request of interface type AJKLXBH for order ADDLSH0: the set-up request
 // for type 0; otherwise transType, then param with one member per "param"

@@ -8,13 +8,12 @@
 #include "paxtide/context/pay_log.h"
 #include "paxtide/context/system_parameters.h"
 #include "paxtide/context/transaction_context.h"
+#include "paxtide/forms/simulation_replies.h"
 
 namespace paxtide {
 namespace {
 
 constexpr std::string_view kVirtualClient = "virtual";
-constexpr std::string_view kVirtualReply =
-    R"json({"respCode":"000000","respMsg":"Pos结算调用成功(本地模拟)"})json";
 
 std::string quoted(std::string_view name, std::string_view value) {
     return "\"" + std::string(name) + "\":\"" + std::string(value) + "\"";
@@ -58,7 +57,7 @@ int Exe_YH_PosJSD(db::Query& AQuery, db::Query* /*AQrycomm*/, db::Query& /*AQryU
 
     std::string reply;
     if (client == kVirtualClient) {
-        reply = kVirtualReply;
+        reply = forms::YHPAY_POS_JSD;
     } else {
         Exe_YH_PAY_Trading(request, FReCode, FErrmsg, reply);
     }

@@ -1,141 +1,61 @@
 #include "paxtide/channels/soap/soap_client.h"
 
-#include <pugixml.hpp>
-
+#include "paxtide/channels/peer_settings.h"
+#include "paxtide/channels/soap/soap_envelope.h"
+#include "paxtide/hospital/payment_log.h"
 #include "platform/http_client.h"
 
 namespace paxtide::channels {
 namespace {
 
-constexpr const char* kEnvelopeNs = "http://schemas.xmlsoap.org/soap/envelope/";
+using Kind = SoapError::Kind;
 
-// Element and attribute names without their namespace prefix: WSDLs and
-// replies choose their prefixes freely.
-std::string_view local_name(const char* name) {
-    const std::string_view n(name);
-    const std::size_t colon = n.find(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+// Nothing of the operation has been sent while the WSDL is read: any
+// failure here leaves the service untouched.
+soap::Endpoint fetch_endpoint(const SoapInterface& api, std::string_view wsdl_url,
+                              long timeout_ms) {
+    const platform::HttpResponse response = platform::http_send(
+        {.url = std::string(wsdl_url), .timeout_ms = timeout_ms, .ca_file = peer_ca_file()});
+    if (!response.ok) {
+        throw SoapError(Kind::unreachable, "WSDL " + std::string(wsdl_url) + ": " + response.error);
+    }
+    return soap::read_wsdl(api, wsdl_url, response.body);
 }
 
-pugi::xml_node child_named(pugi::xml_node parent, std::string_view name) {
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_element && local_name(c.name()) == name) return c;
-    }
-    return {};
-}
-
-pugi::xml_node first_element(pugi::xml_node parent) {
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_element) return c;
-    }
-    return {};
-}
-
-struct Endpoint {
-    std::string location;
-    std::string target_namespace;
-    bool qualified_arguments = false;
-};
-
-Endpoint read_wsdl(const SoapInterface& api, std::string_view wsdl_url, long timeout_ms) {
-    const platform::HttpResponse response =
-        platform::http_send({.url = std::string(wsdl_url), .timeout_ms = timeout_ms});
-    if (!response.ok) throw SoapError("WSDL " + std::string(wsdl_url) + ": " + response.error);
-    pugi::xml_document wsdl;
-    if (!wsdl.load_buffer(response.body.data(), response.body.size(), pugi::parse_default,
-                          pugi::encoding_utf8)) {
-        throw SoapError("WSDL " + std::string(wsdl_url) + " is not XML");
-    }
-    const pugi::xml_node definitions = first_element(wsdl);
-    Endpoint endpoint;
-    endpoint.target_namespace = definitions.attribute("targetNamespace").value();
-    for (pugi::xml_node s = definitions.first_child(); s; s = s.next_sibling()) {
-        if (local_name(s.name()) != "service" || s.attribute("name").value() != api.service) {
-            continue;
-        }
-        for (pugi::xml_node p = s.first_child(); p; p = p.next_sibling()) {
-            if (local_name(p.name()) != "port" || p.attribute("name").value() != api.port) continue;
-            endpoint.location = child_named(p, "address").attribute("location").value();
-        }
-    }
-    if (endpoint.location.empty()) {
-        throw SoapError("WSDL " + std::string(wsdl_url) + " has no port " + std::string(api.port) +
-                        " of service " + std::string(api.service));
-    }
-    // Arguments are in the service's namespace when its schema says so.
-    if (const pugi::xml_node types = child_named(definitions, "types")) {
-        for (pugi::xml_node schema = types.first_child(); schema; schema = schema.next_sibling()) {
-            if (local_name(schema.name()) == "schema" &&
-                schema.attribute("targetNamespace").value() == endpoint.target_namespace &&
-                std::string_view(schema.attribute("elementFormDefault").value()) == "qualified") {
-                endpoint.qualified_arguments = true;
-            }
-        }
-    }
-    return endpoint;
-}
-
-std::string envelope(const Endpoint& endpoint, const SoapInterface& api, std::string_view operation,
-                     std::string_view argument) {
-    pugi::xml_document doc;
-    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-    decl.append_attribute("version") = "1.0";
-    decl.append_attribute("encoding") = "utf-8";
-    pugi::xml_node env = doc.append_child("soap:Envelope");
-    env.append_attribute("xmlns:soap") = kEnvelopeNs;
-    pugi::xml_node body = env.append_child("soap:Body");
-    pugi::xml_node call = body.append_child(("ns:" + std::string(operation)).c_str());
-    call.append_attribute("xmlns:ns") = endpoint.target_namespace.c_str();
-    const std::string arg_name =
-        (endpoint.qualified_arguments ? "ns:" : "") + std::string(api.argument);
-    call.append_child(arg_name.c_str()).text().set(std::string(argument).c_str());
-    std::string out;
-    struct Writer : pugi::xml_writer {
-        std::string& out;
-        explicit Writer(std::string& o) : out(o) {}
-        void write(const void* data, size_t size) override {
-            out.append(static_cast<const char*>(data), size);
-        }
-    } writer(out);
-    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    return out;
-}
-
-std::string read_result(const std::string& reply) {
-    pugi::xml_document doc;
-    if (!doc.load_buffer(reply.data(), reply.size(), pugi::parse_default, pugi::encoding_utf8)) {
-        throw SoapError("the service's reply is not XML");
-    }
-    const pugi::xml_node body = child_named(first_element(doc), "Body");
-    if (!body) throw SoapError("the service's reply has no SOAP body");
-    const pugi::xml_node answer = first_element(body);
-    if (local_name(answer.name()) == "Fault") {
-        throw SoapError("SOAP fault: " +
-                        std::string(child_named(answer, "faultstring").text().get()));
-    }
-    // The operation's response element carries its result as the one child.
-    return first_element(answer).text().get();
+// The transport gave up before a whole reply arrived (no status, or a
+// reply cut off): the error is its own text, not an HTTP status.
+bool transport_failed(const platform::HttpResponse& response) {
+    return !response.ok &&
+           (response.status == 0 || response.error != "HTTP " + std::to_string(response.status));
 }
 
 }  // namespace
 
 std::string soap_call(const SoapInterface& api, std::string_view wsdl_url,
                       std::string_view operation, std::string_view argument, long timeout_ms) {
-    const Endpoint endpoint = read_wsdl(api, wsdl_url, timeout_ms);
+    // No write transaction of the host's waits with the service.
+    commit_before_wait();
+    const soap::Endpoint endpoint = fetch_endpoint(api, wsdl_url, timeout_ms);
     platform::HttpRequest request{.url = endpoint.location,
                                   .method = "POST",
-                                  .body = envelope(endpoint, api, operation, argument),
-                                  .timeout_ms = timeout_ms};
+                                  .body = soap::envelope(endpoint, api, operation, argument),
+                                  .timeout_ms = timeout_ms,
+                                  .ca_file = peer_ca_file()};
     request.headers.emplace_back("Content-Type", "text/xml; charset=utf-8");
     request.headers.emplace_back("SOAPAction", api.soap_action ? "\"" + endpoint.target_namespace +
                                                                      std::string(operation) + "\""
                                                                : "\"\"");
     const platform::HttpResponse response = platform::http_send(request);
-    // A fault comes with status 500 and a body that says why.
-    if (!response.ok && response.body.empty()) {
-        throw SoapError(std::string(operation) + ": " + response.error);
+    if (transport_failed(response)) {
+        throw SoapError(response.request_sent ? Kind::no_answer : Kind::unreachable,
+                        std::string(operation) + ": " + response.error);
     }
-    return read_result(response.body);
+    return soap::read_reply(api, operation, response.status, response.error, response.body);
+}
+
+std::string soap_call(const SoapInterface& api, std::string_view wsdl_url,
+                      std::string_view operation, std::string_view argument) {
+    return soap_call(api, wsdl_url, operation, argument, service_timeout_ms());
 }
 
 }  // namespace paxtide::channels

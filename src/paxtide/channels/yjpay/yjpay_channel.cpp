@@ -10,7 +10,9 @@
 #include "common/number_text.h"
 #include "common/text_helpers.h"
 #include "paxtide/channels/channel_steps.h"
+#include "paxtide/channels/paid_answer_check.h"
 #include "paxtide/channels/refund_steps.h"
+#include "paxtide/channels/vendor_library.h"
 #include "paxtide/channels/yjpay/yjpay_reply.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/forms/host_thread.h"
@@ -199,8 +201,7 @@ bool TYJPay::pay(std::string_view ADDLSH0, text::Counted& PReCode, std::string& 
         log_step(".开始.发送报文请求----------------------");
         if (TJyxx.PAY_Virtual_Open != "Y") {
             Exe_Update_ZXZTBZ(*FQuery01, FDDLSH0, TJyxx.MZZYBZ, TJyxx.JFBZ00, "3");
-            // Nothing is known of the order when the library could not be
-            // called: nothing more is recorded.
+            FVendorFailure.clear();
             if (Exe_YJPAY_DLL(request, reply) != 0) {
                 // The vendor never heard of the refund: its held amount is
                 // free again.
@@ -209,6 +210,12 @@ bool TYJPay::pay(std::string_view ADDLSH0, text::Counted& PReCode, std::string& 
                                         TJyxx.JFJE00, TJyxx.JFBZ00, TJyxx.ZFMXBH, TJyxx.ZFFS00,
                                         TJyxx.BRID00, TJyxx.MZZYBZ);
                 }
+                // The host hears why, and the order's log shows where it
+                // stopped.
+                PERRMSG = direction_word() + FVendorFailure;
+                Update_YN_ZFRZ00(*FQuery01, FDDLSH0, PReCode.str(), PERRMSG.str(), "", "",
+                                 TJyxx.BZ0000, "102");
+                log_end();
                 return false;
             }
         } else {
@@ -263,6 +270,23 @@ bool TYJPay::pay(std::string_view ADDLSH0, text::Counted& PReCode, std::string& 
         const int closed = closeOrder();
         PReCode = std::to_string(closed);
         result = closed == kStatusSucceeded;
+    }
+    // The reply that decided "succeeded" must answer this order: its merchant
+    // serial and amount are the ones sent.
+    if (result) {
+        const yjpay::Reply decided = yjpay::read_reply(FDecidingReply);
+        const std::vector<AnsweredField> fields =
+            echoed_fields(order_rows(*FQuery00, FDDLSH0), [&](const std::string& key) {
+                return decided.entity ? member_text(*decided.entity, key) : std::string();
+            });
+        text::Counted code, reason;
+        if (!accept_paid_answer(*FQuery01, FDDLSH0, fields, code, reason)) {
+            result = false;
+            PReCode = code;
+            FMessage = reason.str();
+            // Nothing is known of the outcome: a held refund stays held.
+            FAllStatus = kStatusWaiting;
+        }
     }
     if (result) Save_YJZFLS(TJyxx.JFBZ00, FDecidingReply);
 
@@ -499,6 +523,7 @@ int TYJPay::Exe_Pay_Waiting(std::string_view ADDLSH0) {
     form.set_Pay_JYCX_PTDDH0(TJyxx.OrderId);
     form.FPayInterface = shared_from_this();
     form.set_Pay_JYCX_DDLSH0(ADDLSH0);
+    commit_before_wait();
     const ui::ModalResult result = form.ShowModal();
     form.FPayInterface.reset();
     TJyxx.FormState = result == ui::mrOk ? "OK" : "Cancel";
@@ -508,28 +533,26 @@ int TYJPay::Exe_Pay_Waiting(std::string_view ADDLSH0) {
 int TYJPay::Exe_YJPAY_DLL(const std::string& request, std::string& reply) {
     const std::string file = platform::library_file_name("YjPayClient.dll");
     const std::string path = platform::host_path("yjclient\\" + file);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        host_message_box("未找到" + file + "请拷贝该文件到应用程序yjclient目录下！");
-        return -1;
-    }
+    // Loaded once for the channel's life, its entry kept with it.
     if (!LibHandle) {
-        std::string error;
-        LibHandle = platform::Library::load(path, error);
-        if (!LibHandle) {
-            throw std::runtime_error("不能加载" + file + "请拷贝该文件到应用程序yjclient目录下！");
-        }
+        void* symbol = nullptr;
+        LibHandle = load_vendor_library(
+            path, "yjPay",
+            {"未找到" + file + "请拷贝该文件到应用程序yjclient目录下！",
+             "不能加载" + file + "请拷贝该文件到应用程序yjclient目录下！",
+             file + "中没有入口yjPay,请核对" + file + "的版本！"},
+            symbol, FVendorFailure);
+        if (!LibHandle) return -1;
+        yj_Pay = reinterpret_cast<YjPayEntry>(symbol);
     }
-    if (yj_Pay == nullptr) {
-        yj_Pay = reinterpret_cast<YjPayEntry>(LibHandle->symbol("yjPay"));
-        if (yj_Pay == nullptr) throw std::runtime_error(path + ": undefined symbol: yjPay");
-    }
+    commit_before_wait();
     try {
         const std::string gbk_request = text::utf8_to_gbk(request);
         const char* out = yj_Pay(gbk_request.c_str());
         reply = out != nullptr ? text::gbk_to_utf8(out) : std::string();
         return 0;
     } catch (...) {
+        FVendorFailure = "调用" + file + "异常！";
         return -1;
     }
 }

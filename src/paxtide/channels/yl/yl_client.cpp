@@ -36,7 +36,11 @@ int Exe_YL_pay_client_Dll(std::string_view AInReq, std::string& AOutReq, std::st
         return kNotCalled;
     }
     const auto entry = reinterpret_cast<PayTransEntry>(library->symbol("Pay_Trans"));
-    if (entry == nullptr) throw std::runtime_error(path + ": undefined symbol: Pay_Trans");
+    if (entry == nullptr) {
+        DllReCode = "-9999";
+        DllErrMsg = "[" + file + "]中没有入口Pay_Trans,请核对动态库的版本！";
+        return kNotCalled;
+    }
 
     WriteNonTaxLog("开始调用[" + file + "] DLL方法:[Pay_Trans]", TJyxx.Log_Title);
     int result = kNotCalled;

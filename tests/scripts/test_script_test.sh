@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# scripts/test.sh, the README's test command, run in a copy of the scripts
+# folder whose commands only record what they were asked: it starts the
+# private PostgreSQL server for the suite and stops it afterwards, leaves a
+# server the caller brought alone, and says so when none can be started.
+set -euo pipefail
+repo="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/scripts" "$work/bin"
+cp "$repo/scripts/test.sh" "$work/scripts/"
+cat >"$work/scripts/install-deps.sh" <<'SH'
+#!/usr/bin/env bash
+echo install-deps >>"$WORK/calls"
+SH
+cat >"$work/scripts/pg-server.sh" <<'SH'
+#!/usr/bin/env bash
+echo "pg-server $1" >>"$WORK/calls"
+if [ "$1" = start ]; then
+  [ -n "${PG_FAILS:-}" ] && exit 1
+  echo "export PAXTIDE_PG_URL='postgresql://test@/postgres'"
+fi
+SH
+cat >"$work/scripts/smb-server.sh" <<'SH'
+#!/usr/bin/env bash
+echo "smb-server $1" >>"$WORK/calls"
+[ "$1" = start ] && echo "export PAXTIDE_SMB_DIR='$WORK/smb'"
+exit 0
+SH
+cat >"$work/bin/cmake" <<'SH'
+#!/usr/bin/env bash
+echo "cmake $*" >>"$WORK/calls"
+SH
+cat >"$work/bin/ctest" <<'SH'
+#!/usr/bin/env bash
+echo "ctest pg=${PAXTIDE_PG_URL:-none}" >>"$WORK/calls"
+SH
+chmod +x "$work"/scripts/*.sh "$work"/bin/*
+export WORK="$work" PATH="$work/bin:$PATH"
+
+fail() { echo "FAIL: $*" >&2; cat "$work/calls" >&2; exit 1; }
+run() {
+  rm -f "$work/calls"
+  (unset PAXTIDE_PG_URL PAXTIDE_SMB_DIR; "$@" "$work/scripts/test.sh" 2>"$work/err")
+}
+# The line number of a call in the record (0 when it was not made).
+at() { grep -nx "$1" "$work/calls" | head -n 1 | cut -d: -f1 || true; }
+
+# No server given: one is started for the suite and stopped after it.
+run env
+grep -qx "ctest pg=postgresql://test@/postgres" "$work/calls" || fail "the suite ran without the server"
+[ "$(at "pg-server stop")" -gt "$(at "ctest pg=postgresql://test@/postgres")" ] 2>/dev/null ||
+  fail "the server was not stopped after the suite"
+
+# A server the caller brought is the one used, and left running.
+run env PAXTIDE_PG_URL=postgresql://ci@/ci
+grep -qx "ctest pg=postgresql://ci@/ci" "$work/calls" || fail "the caller's server was not used"
+! grep -q "pg-server" "$work/calls" || fail "a second server was started"
+
+# No server can be started: the suite still runs, and the reason is told.
+run env PG_FAILS=1
+grep -qx "ctest pg=none" "$work/calls" || fail "the suite did not run without a server"
+grep -q "no PostgreSQL server could be started" "$work/err" || fail "nothing said why pg is skipped"
+echo "test.sh: ok"
