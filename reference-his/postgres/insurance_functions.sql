@@ -53,3 +53,39 @@ BEGIN
   request := replace(request, '#INTXML#', coalesce(PINTXML, ''));
   RETURN request;
 END $$;
+
+-- SP_SST_MZ_DAXXDJ_YKT: the desk registration of an insured patient. A new
+-- patient (the next BRID00) with the insurer's card as active card;
+-- P_BYCC00 returns the patient id. Refused in P_ERRMSG without a name or
+-- identity number, or when the identity number is registered already. The
+-- inputs the reference does not keep (terminal, centre, age, insured kind,
+-- employer, account balance, spare input) are taken and ignored.
+DROP FUNCTION IF EXISTS SP_SST_MZ_DAXXDJ_YKT;
+CREATE FUNCTION SP_SST_MZ_DAXXDJ_YKT(
+  P_ZDBH00 text DEFAULT NULL, P_FZXBH0 text DEFAULT NULL, P_CARDNO text DEFAULT NULL,
+  P_ID0000 text DEFAULT NULL, P_SFZHAO text DEFAULT NULL, P_XMING0 text DEFAULT NULL,
+  P_XBIE00 text DEFAULT NULL, P_BRNL00 text DEFAULT NULL, P_RYLB00 text DEFAULT NULL,
+  P_CSRQ00 text DEFAULT NULL, P_FZXMC0 text DEFAULT NULL, P_GZDWMC text DEFAULT NULL,
+  P_GRZHYE text DEFAULT NULL, P_LXDH00 text DEFAULT NULL, P_BYRC00 text DEFAULT NULL,
+  OUT P_ERRMSG text, OUT P_BYCC00 text)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_patient numeric;
+BEGIN
+  P_BYCC00 := '';
+  IF coalesce(P_XMING0, '') = '' OR coalesce(P_SFZHAO, '') = '' THEN
+    P_ERRMSG := '姓名和身份证号不能为空';
+    RETURN;
+  END IF;
+  SELECT BRID00 INTO v_patient FROM BM_BRXXB0 WHERE BRZJBH = P_SFZHAO LIMIT 1;
+  IF FOUND THEN
+    P_ERRMSG := '身份证号已建档,病人ID:' || refhis_number_text(v_patient);
+    RETURN;
+  END IF;
+  SELECT coalesce(max(BRID00), 0) + 1 INTO v_patient FROM BM_BRXXB0;
+  INSERT INTO BM_BRXXB0 (BRID00, BRXM00, BRXB00, BRCSRQ, BRZJLX, BRZJBH, BRDH00, YBKH00, YBID00)
+  VALUES (v_patient, P_XMING0, P_XBIE00, P_CSRQ00, '01', P_SFZHAO, P_LXDH00, P_CARDNO, P_ID0000);
+  INSERT INTO IC_YHXX00 (BRID00, ICKH00, ZT0000) VALUES (v_patient, P_CARDNO, '1');
+  P_ERRMSG := '';
+  P_BYCC00 := refhis_number_text(v_patient);
+END $$;

@@ -231,3 +231,13 @@ CREATE TABLE IF NOT EXISTS ZY_JZB000 (
 CREATE INDEX IF NOT EXISTS IX_ZY_JZB000 ON ZY_JZB000 (DDLSH0, ZYID00);
 -- Row ids of the cached readings.
 CREATE SEQUENCE IF NOT EXISTS SQ_BM_JKFHZ0_ID0000 START WITH 1;
+
+-- Where to collect the drugs of a settled prescription (the drug-collection
+-- notice of the settlement information forms).
+CREATE TABLE IF NOT EXISTS SST_YF_CFDL00 (
+  XTGZH0 VARCHAR(60) NOT NULL,    -- system trace number of the settlement
+  BRID00 NUMERIC NOT NULL,        -- patient
+  YFMC00 VARCHAR(100),            -- pharmacy
+  QYCK00 VARCHAR(40),             -- window
+  QYLSH0 VARCHAR(40)              -- collection number
+);

@@ -946,4 +946,57 @@ TEST_F(ReferenceHisPair, StatementMatchingAnswersAndWritesAlike) {
                     {"3", "P2", "5"}}));
 }
 
+// ---- the insurance side's desk registration ------------------------------------
+
+Call desk_registration(std::map<std::string, Value> changes) {
+    std::map<std::string, Value> in = {
+        {"P_ZDBH00", "ZD-07"},      {"P_FZXBH0", "DD|4101"},
+        {"P_CARDNO", "YB0001"},     {"P_ID0000", "P77"},
+        {"P_SFZHAO", "410100198003061234"},
+        {"P_XMING0", "周五"},       {"P_XBIE00", "1"},
+        {"P_BRNL00", "44"},         {"P_RYLB00", "在职"},
+        {"P_CSRQ00", "1980-03-06"}, {"P_FZXMC0", "郑州"},
+        {"P_GZDWMC", ""},           {"P_GRZHYE", "12.5"},
+        {"P_LXDH00", "13800000000"}, {"P_BYRC00", ""}};
+    for (auto& [name, value] : changes) in[name] = value;
+    return Call{"SP_SST_MZ_DAXXDJ_YKT",
+                {in.begin(), in.end()},
+                {{"P_ERRMSG", HISDB_TEXT}, {"P_BYCC00", HISDB_TEXT}}};
+}
+
+// Registrations of insured patients at the desk, new ones with and without a
+// sex, one registered already, and those without a name or identity number:
+// both databases answer and register alike.
+TEST_F(ReferenceHisPair, DeskRegistrationAnswersAndWritesAlike) {
+    const std::vector<Call> calls = {
+        desk_registration({}),
+        desk_registration({{"P_SFZHAO", "410100199001010022"}, {"P_XBIE00", ""},
+                           {"P_CARDNO", "YB0002"}}),
+        desk_registration({{"P_CARDNO", "YB0003"}}),
+        desk_registration({{"P_XMING0", ""}}),
+        desk_registration({{"P_SFZHAO", ""}}),
+    };
+    std::vector<std::vector<std::string>> answers;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE("call " + std::to_string(i));
+        const std::vector<std::string> expected = run(sqlite_, calls[i]);
+        EXPECT_EQ(run(pg_, calls[i]), expected);
+        answers.push_back(expected);
+    }
+    for (const char* name : {"BM_BRXXB0", "IC_YHXX00"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(table(pg_, name), table(sqlite_, name));
+    }
+    // What the calls made, so that both cannot be wrong together.
+    const std::string first = select(pg_, "select max(BRID00) - 1 from BM_BRXXB0")[0][0];
+    EXPECT_EQ(answers[0], (std::vector<std::string>{"P_ERRMSG=", "P_BYCC00=" + first}));
+    EXPECT_EQ(answers[2], (std::vector<std::string>{
+                              "P_ERRMSG=身份证号已建档,病人ID:" + first, "P_BYCC00="}));
+    EXPECT_EQ(answers[3],
+              (std::vector<std::string>{"P_ERRMSG=姓名和身份证号不能为空", "P_BYCC00="}));
+    EXPECT_EQ(select(pg_, "select ICKH00, ZT0000 from IC_YHXX00 where BRID00=:p",
+                     {{"p", first}}),
+              (Rows{{"YB0001", "1"}}));
+}
+
 }  // namespace
