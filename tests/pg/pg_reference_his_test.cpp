@@ -999,4 +999,65 @@ TEST_F(ReferenceHisPair, DeskRegistrationAnswersAndWritesAlike) {
               (Rows{{"YB0001", "1"}}));
 }
 
+// ---- the insurance side's outpatient resend ---------------------------------------
+
+Call fee_list(std::map<std::string, Value> changes) {
+    std::map<std::string, Value> in = {{"AD_BRID00", 100001.0}, {"AD_JFLBID", 2.0},
+                                       {"AS_GHH000", "MZ97001"}, {"AS_YBMC00", "省医保"},
+                                       {"AD_JZDH00", 990001.0},  {"as_BFSYB0", 1.0}};
+    for (auto& [name, value] : changes) in[name] = value;
+    return Call{"SP_SF_MZSF00_YBJK00",
+                {in.begin(), in.end()},
+                {{"AD_ID0000", HISDB_FLOAT}, {"AS_YHMSG0", HISDB_TEXT}, {"AS_SYSMSG", HISDB_TEXT}}};
+}
+
+// The fee lists of self-pay settlements prepared for their resend, and the
+// refusals (another patient's, a reversed one, one without fee lines): both
+// databases answer and prepare alike.
+TEST_F(ReferenceHisPair, OutpatientFeeListAnswersAndWritesAlike) {
+    for (hisdb* db : {sqlite_, pg_}) {
+        db::exec(db,
+                 "insert into SF_JZB000 (JZDH00, BRID00, JZRQ00, FBBH00, CXJZDH) values "
+                 "(990001, 100001, '2024-03-05 09:30:00', 1, 0), "
+                 "(990002, 100001, '2024-03-05 10:00:00', 1, 0), "
+                 "(990004, 100001, '2024-03-05 10:30:00', 1, 990009)");
+        db::exec(db,
+                 "insert into SF_MZFYMX (JZDH00, MXXH00, XMBH00, XMMC00, XMDW00, XMSL00, XMDJ00, "
+                 "XMJE00) values (990001, 1, 'F001', '门诊诊查费', NULL, 1, 10, 10), "
+                 "(990001, 2, 'Y002', '阿莫西林胶囊', '盒', 2, 12.5, 25), "
+                 "(990004, 1, 'F002', '血常规', '次', 1, 20, 20)");
+    }
+    const std::vector<Call> calls = {
+        fee_list({}),
+        fee_list({{"AS_YBMC00", "省医保台江分中心"}}),
+        fee_list({{"AD_BRID00", 100002.0}}),
+        fee_list({{"AD_JZDH00", 990004.0}}),
+        fee_list({{"AD_JZDH00", 990002.0}}),
+    };
+    std::vector<std::vector<std::string>> answers;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE("call " + std::to_string(i));
+        const std::vector<std::string> expected = run(sqlite_, calls[i]);
+        EXPECT_EQ(run(pg_, calls[i]), expected);
+        answers.push_back(expected);
+    }
+    EXPECT_EQ(table(pg_, "BM_SFCFMX_TEMP00"), table(sqlite_, "BM_SFCFMX_TEMP00"));
+    // What the calls made, so that both cannot be wrong together.
+    EXPECT_EQ(answers[1],
+              (std::vector<std::string>{"AD_ID0000=2", "AS_YHMSG0=", "AS_SYSMSG="}));
+    EXPECT_EQ(answers[2], (std::vector<std::string>{
+                              "AD_ID0000=0", "AS_YHMSG0=结账单[990001]不存在", "AS_SYSMSG="}));
+    EXPECT_EQ(answers[3], (std::vector<std::string>{
+                              "AD_ID0000=0", "AS_YHMSG0=结账单[990004]已冲销", "AS_SYSMSG="}));
+    EXPECT_EQ(answers[4], (std::vector<std::string>{
+                              "AD_ID0000=0", "AS_YHMSG0=结账单[990002]没有收费明细",
+                              "AS_SYSMSG="}));
+    EXPECT_EQ(select(pg_, "select ID0000, MXXH00, XMBH00, YBMC00 from BM_SFCFMX_TEMP00 "
+                          "order by ID0000, MXXH00"),
+              (Rows{{"1", "1", "F001", "省医保"},
+                    {"1", "2", "Y002", "省医保"},
+                    {"2", "1", "F001", "省医保台江分中心"},
+                    {"2", "2", "Y002", "省医保台江分中心"}}));
+}
+
 }  // namespace
