@@ -19,6 +19,7 @@
 #include "medtide/forms/desk_registration_form.h"
 #include "medtide/forms/drug_collection_form.h"
 #include "medtide/forms/message_viewer_form.h"
+#include "medtide/forms/outpatient_resend_form.h"
 #include "medtide/forms/pay_code_form.h"
 #include "medtide/forms/pay_success_form.h"
 #include "medtide/forms/pending_settlement_form.h"
@@ -201,6 +202,40 @@ TEST_F(QtSettlementForms, ScreenshotsOfTheSettlementInformationForms) {
         form.SetDDLSH0("Z01");
         EXPECT_EQ(form.ShowModal(), mrCancel);
     }
+    EXPECT_THAT(driver().remaining(), IsEmpty());
+}
+
+// The resend form with the day's self-pay settlements listed; nothing is sent.
+TEST_F(QtSettlementForms, ScreenshotOfTheOutpatientResendForm) {
+    hisdb* db = his();
+    db::exec(db,
+             "insert into IC_YBBRLB (YBLB00, YBMC00, YBZXLB, FBBH00) values "
+             "('01', '省医保', '01', '3'), ('0101', '省医保台江分中心', '01', '3'), "
+             "('1', '城镇职工医保', '1', '1'), ('2', '城乡居民医保', '2', '1')");
+    db::exec(db, "insert into BM_YBBRLB (BRLBMC, YBZXLB, YBBRLB) values ('省医保', '01', '11')");
+    db::exec(db,
+             "insert into SF_BRXXB0 (GHID00, BRID00, GHH000) values (97001, 100001, 'MZ97001'), "
+             "(97002, 100002, 'MZ97002')");
+    db::exec(db,
+             "insert into SF_JZB000 (JZDH00, BRID00, JZRQ00, GHID00, FBBH00, CXJZDH, SFBCFS) "
+             "values (990001, 100001, '2024-03-05 09:30:00', 97001, 1, 0, 0), "
+             "(990002, 100002, '2024-03-05 15:00:00', 97002, 1, 0, 0)");
+    // Listing needs no exchange; a send would be a fault of this test.
+    struct NoSend : medtide::forms::FeeListExchange {
+        std::string prepare() override {
+            ADD_FAILURE() << "nothing is sent here";
+            return "nothing is sent here";
+        }
+        void write_request(const medtide::forms::FeeListRequest&) override {}
+        ModalResult wait_for_reply() override { return mrCancel; }
+    } exchange;
+    screenshot("TfrmMZSF_YBZDRQFYFS", [](QWidget& d) { d.close(); });
+    medtide::forms::TfrmMZSF_YBZDRQFYFS form(db, exchange);
+    form.dt_Begin.set_text("2024-03-05");
+    form.dt_End.set_text("2024-03-05");
+    ASSERT_TRUE(form.Query());
+    EXPECT_EQ(form.listed(), (std::vector<std::string>{"990001", "990002"}));
+    form.ShowModal();
     EXPECT_THAT(driver().remaining(), IsEmpty());
 }
 

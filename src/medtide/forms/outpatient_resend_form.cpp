@@ -86,8 +86,8 @@ std::string category_number(std::string_view category) {
 
 TfrmMZSF_YBZDRQFYFS::TfrmMZSF_YBZDRQFYFS(hisdb* db, FeeListExchange& exchange)
     : ui::Form("TfrmMZSF_YBZDRQFYFS"),
-      dt_Begin(placed_edit(*this, "dt_Begin", 76, 12, 96)),
-      dt_End(placed_edit(*this, "dt_End", 200, 12, 96)),
+      dt_Begin(placed_edit(*this, "dt_Begin", 70, 12, 102)),
+      dt_End(placed_edit(*this, "dt_End", 198, 12, 102)),
       ed_XM0000(placed_edit(*this, "ed_XM0000", 344, 12, 80)),
       ed_SFZHAO(placed_edit(*this, "ed_SFZHAO", 474, 12, 150)),
       rb_Sent(placed<ui::CheckBox>(*this, "rb_Sent", "已发送", 636, 12, 64)),
