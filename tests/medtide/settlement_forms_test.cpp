@@ -30,13 +30,7 @@ class SettlementForms : public InsuranceHis {
         TBrxx.BRXM00 = "李四";
         TYgxx.ZWXM00 = "王收费";
         TYgxx.BMMC00 = "门诊收费处";
-        // Two prescriptions of the patient, one of somebody else.
-        exec(
-            "insert into SST_JSDP_JBXX (XTGZH0, BRID00, CARDNO, GHKSMC, YSXM00, BQMC00, CFXMS0, "
-            "HJJE00, JJZFE0, ZHZFE0, GRZFE0) values "
-            "('T0002', 7001, 'C-200', '内科', '赵医生', '高血压', 2, 80.5, 40, 20, 20.5), "
-            "('T0001', 7001, 'C-100', '外科', '钱医生', '扭伤', 1, 19.5, 0, 10, 9.5), "
-            "('T0009', 7002, 'C-900', '儿科', '孙医生', '感冒', 1, 55, 0, 0, 55)");
+        waiting_settlements();
         exec(
             "insert into SST_YF_CFDL00 (XTGZH0, BRID00, YFMC00, QYCK00, QYLSH0) values "
             "('T0002', 7001, '西药房', '3号窗口', 'Q018'), "

@@ -948,6 +948,20 @@ TEST_F(ReferenceHisPair, StatementMatchingAnswersAndWritesAlike) {
 
 // ---- the insurance side's desk registration ------------------------------------
 
+// Runs each call on both databases, which must answer alike; SQLite's
+// answers.
+std::vector<std::vector<std::string>> run_alike(hisdb* sqlite, hisdb* pg,
+                                                const std::vector<Call>& calls) {
+    std::vector<std::vector<std::string>> answers;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE("call " + std::to_string(i) + ": " + calls[i].procedure);
+        const std::vector<std::string> expected = run(sqlite, calls[i]);
+        EXPECT_EQ(run(pg, calls[i]), expected);
+        answers.push_back(expected);
+    }
+    return answers;
+}
+
 Call desk_registration(std::map<std::string, Value> changes) {
     std::map<std::string, Value> in = {
         {"P_ZDBH00", "ZD-07"},      {"P_FZXBH0", "DD|4101"},
@@ -976,13 +990,7 @@ TEST_F(ReferenceHisPair, DeskRegistrationAnswersAndWritesAlike) {
         desk_registration({{"P_XMING0", ""}}),
         desk_registration({{"P_SFZHAO", ""}}),
     };
-    std::vector<std::vector<std::string>> answers;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        SCOPED_TRACE("call " + std::to_string(i));
-        const std::vector<std::string> expected = run(sqlite_, calls[i]);
-        EXPECT_EQ(run(pg_, calls[i]), expected);
-        answers.push_back(expected);
-    }
+    const auto answers = run_alike(sqlite_, pg_, calls);
     for (const char* name : {"BM_BRXXB0", "IC_YHXX00"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(table(pg_, name), table(sqlite_, name));
@@ -1034,13 +1042,7 @@ TEST_F(ReferenceHisPair, OutpatientFeeListAnswersAndWritesAlike) {
         fee_list({{"AD_JZDH00", 990004.0}}),
         fee_list({{"AD_JZDH00", 990002.0}}),
     };
-    std::vector<std::vector<std::string>> answers;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        SCOPED_TRACE("call " + std::to_string(i));
-        const std::vector<std::string> expected = run(sqlite_, calls[i]);
-        EXPECT_EQ(run(pg_, calls[i]), expected);
-        answers.push_back(expected);
-    }
+    const auto answers = run_alike(sqlite_, pg_, calls);
     EXPECT_EQ(table(pg_, "BM_SFCFMX_TEMP00"), table(sqlite_, "BM_SFCFMX_TEMP00"));
     // What the calls made, so that both cannot be wrong together.
     EXPECT_EQ(answers[1],

@@ -27,12 +27,7 @@ class PgSettlementForms : public InsuranceHis {
         ResetJkxx();
         RNewYB = NewYbInfo{};
         TJkxx.BRID00 = 7001;
-        exec(
-            "insert into SST_JSDP_JBXX (XTGZH0, BRID00, CARDNO, GHKSMC, YSXM00, BQMC00, CFXMS0, "
-            "HJJE00, JJZFE0, ZHZFE0, GRZFE0) values "
-            "('T0002', 7001, 'C-200', '内科', '赵医生', '高血压', 2, 80.5, 40, 20, 20.5), "
-            "('T0001', 7001, 'C-100', '外科', '钱医生', '扭伤', 1, 19.5, 0, 10, 9.5), "
-            "('T0009', 7002, 'C-900', '儿科', '孙医生', '感冒', 1, 55, 0, 0, 55)");
+        waiting_settlements();
         exec(
             "insert into SST_YF_CFDL00 (XTGZH0, BRID00, YFMC00, QYCK00, QYLSH0) values "
             "('T0002', 7001, '西药房', '3号窗口', 'Q018'), ('T0008', 7001, '西药房', '2号窗口', "
