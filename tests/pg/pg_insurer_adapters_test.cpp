@@ -11,7 +11,7 @@
 #include "medtide/adapters/vm_settlement/vm_exchange.h"
 #include "medtide/forms/desk_registration_form.h"
 #include "medtide/hospital/self_pay_booking.h"
-#include "pg_server.h"
+#include "pg_insurance_fixture.h"
 
 namespace medtide {
 namespace {
@@ -22,16 +22,11 @@ constexpr const char* kOrder = "DD20240305001";
 
 // The insurer fixture on a fresh PostgreSQL reference database instead of
 // the in-memory SQLite one.
-class PgInsurerAdapters : public testing::InsurerLibraries {
+class PgInsurerAdapters : public testing::OnPostgres<testing::InsurerLibraries> {
   protected:
     void SetUp() override {
-        std::string why_not;
-        database_ = pg_testing::reference_database(why_not);
-        if (!database_) GTEST_SKIP() << why_not;
-        InsurerLibraries::SetUp();
-        hisdb_close(db_);
-        db_ = pg_testing::open(*database_);
-        ASSERT_NE(db_, nullptr);
+        OnPostgres::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         q_.set_database(db_);
         upd_.set_database(db_);
         TJkxx.MZZYBZ = "0";
@@ -41,17 +36,9 @@ class PgInsurerAdapters : public testing::InsurerLibraries {
         exec("insert into SF_YBJK00 (DDLSH0) values ('" + std::string(kOrder) + "')");
         exec("insert into ZY_YBJK00 (DDLSH0) values ('" + std::string(kOrder) + "')");
     }
-    void TearDown() override {
-        if (!database_) return;
-        InsurerLibraries::TearDown();
-        db_ = nullptr;
-        database_.reset();
-    }
     bool sic(double number) {
         return adapters::sic::Exe_DLL_fjinterFaceForSic(q_, upd_, kOrder, number, outcome());
     }
-
-    std::unique_ptr<pg_testing::ScratchDatabase> database_;
 };
 
 TEST_F(PgInsurerAdapters, ChargeIsBuiltFromTheStoreAndItsAnswerWrittenBack) {

@@ -3,7 +3,7 @@
 // when the front end accepts and undone when it refuses.
 #include "file_exchange_fixture.h"
 #include "medtide/adapters/file_exchange/outpatient_fee_exchange.h"
-#include "pg_server.h"
+#include "pg_insurance_fixture.h"
 
 namespace medtide::testing {
 namespace {
@@ -11,16 +11,11 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class PgOutpatientResend : public FileExchangeDay {
+class PgOutpatientResend : public OnPostgres<FileExchangeDay> {
   protected:
     void SetUp() override {
-        std::string why_not;
-        database_ = pg_testing::reference_database(why_not);
-        if (!database_) GTEST_SKIP() << why_not;
-        FileExchangeDay::SetUp();
-        hisdb_close(db_);
-        db_ = pg_testing::open(*database_);
-        ASSERT_NE(db_, nullptr);
+        OnPostgres::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         exec(
             "insert into IC_YBBRLB (YBLB00, YBMC00, YBZXLB, FBBH00) values "
             "('01', '省医保', '01', '3'), ('0101', '省医保台江分中心', '01', '3')");
@@ -38,13 +33,6 @@ class PgOutpatientResend : public FileExchangeDay {
             "('XMBH00', '', 1, '1'), ('XMDW00', '次', 2, '1')");
         exec("COMMIT");
     }
-    void TearDown() override {
-        if (!database_) return;
-        FileExchangeDay::TearDown();
-        db_ = nullptr;
-        database_.reset();
-    }
-
     // The cashier lists the day and sends it; listed_ keeps what the list
     // showed before the send.
     void send_the_day() {
@@ -60,7 +48,6 @@ class PgOutpatientResend : public FileExchangeDay {
     }
 
     std::vector<std::string> listed_;
-    std::unique_ptr<pg_testing::ScratchDatabase> database_;
 };
 
 TEST_F(PgOutpatientResend, TheAcceptedSettlementStaysSentWithItsFeeList) {

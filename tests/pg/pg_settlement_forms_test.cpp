@@ -6,7 +6,7 @@
 #include "medtide/forms/message_viewer_form.h"
 #include "medtide/forms/pending_settlement_form.h"
 #include "medtide/forms/virtual_split_form.h"
-#include "pg_server.h"
+#include "pg_insurance_fixture.h"
 
 namespace medtide::testing {
 namespace {
@@ -14,16 +14,11 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class PgSettlementForms : public InsuranceHis {
+class PgSettlementForms : public OnPostgres<InsuranceHis> {
   protected:
     void SetUp() override {
-        std::string why_not;
-        database_ = pg_testing::reference_database(why_not);
-        if (!database_) GTEST_SKIP() << why_not;
-        InsuranceHis::SetUp();
-        hisdb_close(db_);
-        db_ = pg_testing::open(*database_);
-        ASSERT_NE(db_, nullptr);
+        OnPostgres::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ResetJkxx();
         RNewYB = NewYbInfo{};
         TJkxx.BRID00 = 7001;
@@ -33,14 +28,6 @@ class PgSettlementForms : public InsuranceHis {
             "('T0002', 7001, '西药房', '3号窗口', 'Q018'), ('T0008', 7001, '西药房', '2号窗口', "
             "'Q999')");
     }
-    void TearDown() override {
-        if (!database_) return;
-        InsuranceHis::TearDown();
-        db_ = nullptr;
-        database_.reset();
-    }
-
-    std::unique_ptr<pg_testing::ScratchDatabase> database_;
 };
 
 TEST_F(PgSettlementForms, TheCashierConfirmsAndSettlesThePatientsPrescriptions) {
