@@ -32,6 +32,14 @@ constexpr ExtraColumn kExtraColumns[] = {
     {"SF_BRZHXX", "ZYE000", "NUMERIC DEFAULT 0"},  // total balance
     {"BM_YGBM00", "SFZBH0", "VARCHAR(40)"},        // identity card number
     {"ZY_BRXXB0", "DBZBM0", "VARCHAR(20)"},        // disease code
+    // The message viewer orders an order's items by interface title.
+    {"ZY_YBFSZX", "JKBTBM", "VARCHAR(60)"},
+    // The resend of self-pay outpatient settlements: the visit, the fee
+    // category, the reversal and whether the settlement was sent.
+    {"SF_JZB000", "GHID00", "NUMERIC"},
+    {"SF_JZB000", "FBBH00", "INTEGER DEFAULT 0"},
+    {"SF_JZB000", "CXJZDH", "NUMERIC DEFAULT 0"},
+    {"SF_JZB000", "SFBCFS", "INTEGER DEFAULT 0"},
 };
 
 bool has_column(hisdb* db, const std::string& table, std::string_view column) {

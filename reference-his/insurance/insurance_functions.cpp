@@ -106,11 +106,102 @@ void check(hisdb* db, int status) {
 
 }  // namespace
 
+// SP_SST_MZ_DAXXDJ_YKT: the desk registration of an insured patient. A new
+// patient (the next BRID00) with the insurer's card as active card;
+// P_BYCC00 returns the patient id. Refused in P_ERRMSG without a name or
+// identity number, or when the identity number is registered already.
+int SP_SST_MZ_DAXXDJ_YKT(hisdb* db, hisdb_params* args, void*) {
+    return guarded(args, [&] {
+        auto refuse = [&](const std::string& why) {
+            hisdb_params_set_text(args, "P_ERRMSG", HISDB_OUT, why.c_str());
+            hisdb_params_set_text(args, "P_BYCC00", HISDB_OUT, "");
+        };
+        const std::string name = arg(args, "P_XMING0");
+        const std::string identity = arg(args, "P_SFZHAO");
+        if (name.empty() || identity.empty()) return refuse("姓名和身份证号不能为空");
+        db::Query q(db);
+        q.set_sql("select BRID00 from BM_BRXXB0 where BRZJBH=:id");
+        q.param("id", identity);
+        q.open();
+        if (!q.eof()) return refuse("身份证号已建档,病人ID:" + q.field("BRID00").as_string());
+        q.set_sql("select coalesce(max(BRID00), 0) + 1 as N from BM_BRXXB0");
+        q.open();
+        const double patient = q.field("N").as_float();
+        q.set_sql(
+            "insert into BM_BRXXB0 (BRID00, BRXM00, BRXB00, BRCSRQ, BRZJLX, BRZJBH, BRDH00, "
+            "YBKH00, YBID00) values (:p, :name, :sex, :born, '01', :id, :phone, :card, :insured)");
+        q.param("p", patient);
+        q.param("name", name);
+        q.param("sex", arg(args, "P_XBIE00"));
+        q.param("born", arg(args, "P_CSRQ00"));
+        q.param("id", identity);
+        q.param("phone", arg(args, "P_LXDH00"));
+        q.param("card", arg(args, "P_CARDNO"));
+        q.param("insured", arg(args, "P_ID0000"));
+        q.exec();
+        q.set_sql("insert into IC_YHXX00 (BRID00, ICKH00, ZT0000) values (:p, :card, '1')");
+        q.param("p", patient);
+        q.param("card", arg(args, "P_CARDNO"));
+        q.exec();
+        hisdb_params_set_text(args, "P_ERRMSG", HISDB_OUT, "");
+        hisdb_params_set_text(args, "P_BYCC00", HISDB_OUT, text::FloatTostr_bd(patient).c_str());
+    });
+}
+
+// SP_SF_MZSF00_YBJK00: prepares the fee list of a self-pay outpatient
+// settlement for its resend to the insurer: the settlement's fee lines are
+// copied into BM_SFCFMX_TEMP00 under a new list id (AD_ID0000), with the
+// sub-centre they go to. A settlement of another patient, a reversed one and
+// one without fee lines are refused in AS_YHMSG0, with nothing prepared.
+int SP_SF_MZSF00_YBJK00(hisdb* db, hisdb_params* args, void*) {
+    return guarded(args, [&] {
+        const double patient = hisdb_params_double(args, "AD_BRID00");
+        const double settlement = hisdb_params_double(args, "AD_JZDH00");
+        const std::string number = text::FloatTostr_bd(settlement);
+        auto answer = [&](double list, const std::string& user, const std::string& system) {
+            hisdb_params_set_double(args, "AD_ID0000", HISDB_OUT, list);
+            hisdb_params_set_text(args, "AS_YHMSG0", HISDB_OUT, user.c_str());
+            hisdb_params_set_text(args, "AS_SYSMSG", HISDB_OUT, system.c_str());
+        };
+        db::Query q(db);
+        q.set_sql("select nvl(CXJZDH,0) as CXJZDH from SF_JZB000 where JZDH00=:j and BRID00=:p");
+        q.param("j", settlement);
+        q.param("p", patient);
+        q.open();
+        if (q.eof()) return answer(0, "结账单[" + number + "]不存在", "");
+        if (q.field("CXJZDH").as_float() != 0) {
+            return answer(0, "结账单[" + number + "]已冲销", "");
+        }
+        q.set_sql("select count(*) as N from SF_MZFYMX where JZDH00=:j");
+        q.param("j", settlement);
+        q.open();
+        if (q.field("N").as_float() == 0) {
+            return answer(0, "结账单[" + number + "]没有收费明细", "");
+        }
+        q.set_sql("select coalesce(max(ID0000), 0) + 1 as N from BM_SFCFMX_TEMP00");
+        q.open();
+        const double list = q.field("N").as_float();
+        q.set_sql(
+            "insert into BM_SFCFMX_TEMP00 (ID0000, MXXH00, JZDH00, YBMC00, XMBH00, XMMC00, XMDW00, "
+            "XMSL00, XMDJ00, XMJE00) select :list, MXXH00, JZDH00, :centre, XMBH00, XMMC00, "
+            "XMDW00, XMSL00, XMDJ00, XMJE00 from SF_MZFYMX where JZDH00=:j");
+        q.param("list", list);
+        q.param("centre", arg(args, "AS_YBMC00"));
+        q.param("j", settlement);
+        q.exec();
+        answer(list, "", "");
+    });
+}
+
 void register_insurance_functions(hisdb* db) {
     check(db, hisdb_register_function(db, "SF_ZY_YBJKMC", 2, SF_ZY_YBJKMC, nullptr));
     check(db, hisdb_register_function(db, "SF_SF_PAYZFQDBM", 5, SF_SF_PAYZFQDBM, nullptr));
     check(db, hisdb_register_function(db, "SF_SF_PUBLIC_REQEUST_VARSTR", 10,
                                       SF_SF_PUBLIC_REQEUST_VARSTR, nullptr));
+    // The desk registration of the insurance forms.
+    check(db, hisdb_register_procedure(db, "SP_SST_MZ_DAXXDJ_YKT", SP_SST_MZ_DAXXDJ_YKT, nullptr));
+    // The fee list of the outpatient resend to the insurer.
+    check(db, hisdb_register_procedure(db, "SP_SF_MZSF00_YBJK00", SP_SF_MZSF00_YBJK00, nullptr));
 }
 
 }  // namespace refhis::insurance_ref

@@ -231,3 +231,74 @@ CREATE TABLE IF NOT EXISTS ZY_JZB000 (
 CREATE INDEX IF NOT EXISTS IX_ZY_JZB000 ON ZY_JZB000 (DDLSH0, ZYID00);
 -- Row ids of the cached readings.
 CREATE SEQUENCE IF NOT EXISTS SQ_BM_JKFHZ0_ID0000 START WITH 1;
+
+-- Where to collect the drugs of a settled prescription (the drug-collection
+-- notice of the settlement information forms).
+CREATE TABLE IF NOT EXISTS SST_YF_CFDL00 (
+  XTGZH0 VARCHAR(60) NOT NULL,    -- system trace number of the settlement
+  BRID00 NUMERIC NOT NULL,        -- patient
+  YFMC00 VARCHAR(100),            -- pharmacy
+  QYCK00 VARCHAR(40),             -- window
+  QYLSH0 VARCHAR(40)              -- collection number
+);
+
+-- The resend of self-pay outpatient settlements to the insurer: the
+-- insurance kinds (a centre's own row has YBZXLB = YBLB00, its sub-centres
+-- share its YBZXLB), the category names, the fee lines of a settlement, the
+-- fee list the resend procedure prepares from them, and which fee-list
+-- columns each category's request carries (a flag column per category).
+CREATE TABLE IF NOT EXISTS IC_YBBRLB (
+  YBLB00 VARCHAR(20) PRIMARY KEY, -- insurance kind
+  YBMC00 VARCHAR(60),             -- its name
+  YBZXLB VARCHAR(20),             -- the centre it belongs to
+  FBBH00 VARCHAR(4)               -- fee category ('3' insurance)
+);
+CREATE TABLE IF NOT EXISTS BM_YBBRLB (
+  BRLBMC VARCHAR(60),             -- category name
+  YBZXLB VARCHAR(20),             -- centre
+  YBBRLB VARCHAR(20)              -- insured person category
+);
+CREATE TABLE IF NOT EXISTS SF_MZFYMX (
+  JZDH00 NUMERIC NOT NULL,        -- outpatient settlement
+  MXXH00 INTEGER NOT NULL,        -- line
+  XMBH00 VARCHAR(40),             -- item code
+  XMMC00 VARCHAR(100),            -- item name
+  XMDW00 VARCHAR(20),             -- unit
+  XMSL00 NUMERIC,                 -- quantity
+  XMDJ00 NUMERIC,                 -- unit price
+  XMJE00 NUMERIC                  -- amount
+);
+CREATE INDEX IF NOT EXISTS IX_SF_MZFYMX ON SF_MZFYMX (JZDH00);
+CREATE TABLE IF NOT EXISTS BM_SFCFMX_TEMP00 (
+  ID0000 NUMERIC NOT NULL,        -- fee list
+  MXXH00 INTEGER NOT NULL,        -- line
+  JZDH00 NUMERIC,                 -- settlement it was prepared from
+  YBMC00 VARCHAR(60),             -- sub-centre it goes to
+  XMBH00 VARCHAR(40),
+  XMMC00 VARCHAR(100),
+  XMDW00 VARCHAR(20),
+  XMSL00 NUMERIC,
+  XMDJ00 NUMERIC,
+  XMJE00 NUMERIC
+);
+CREATE INDEX IF NOT EXISTS IX_BM_SFCFMX_TEMP00 ON BM_SFCFMX_TEMP00 (ID0000);
+CREATE TABLE IF NOT EXISTS SF_XMFSDY (
+  ZDBH00 VARCHAR(30) PRIMARY KEY, -- column of BM_SFCFMX_TEMP00
+  KZMRZ0 VARCHAR(100),            -- default value
+  PXXH00 INTEGER,                 -- order
+  YBFS00 VARCHAR(1),                 -- '1': sent to the provincial insurance
+  SYBFS0 VARCHAR(1),                 -- city insurance
+  XNHFS0 VARCHAR(1),                 -- rural cooperative
+  TLYB00 VARCHAR(1),                 -- railway insurance
+  MRFS00 VARCHAR(1)                  -- any other
+);
+-- The patient as the resend lists it: name, sex as shown, birth date,
+-- identity number and the name of the insurance kind.
+DROP VIEW IF EXISTS VW_BM_BRXXB0;
+CREATE VIEW VW_BM_BRXXB0 AS
+  SELECT P.BRID00, P.BRXM00 AS XM0000,
+         CASE WHEN P.BRXB00 IN ('1', '男') THEN '男' WHEN P.BRXB00 IN ('2', '女') THEN '女'
+              ELSE '' END AS XB0000,
+         P.BRCSRQ AS CSRQ00, P.BRZJBH, P.YBLB00,
+         (SELECT K.YBMC00 FROM IC_YBBRLB K WHERE K.YBLB00 = P.YBLB00) AS YBLBMC
+    FROM BM_BRXXB0 P;

@@ -118,6 +118,17 @@ class InsuranceHis : public ::testing::Test {
 
     void exec(const std::string& sql) { db::exec(db_, sql); }
 
+    // Two settlements of patient 7001 waiting at the desk (80.5 and 19.5),
+    // one of patient 7002.
+    void waiting_settlements() {
+        exec(
+            "insert into SST_JSDP_JBXX (XTGZH0, BRID00, CARDNO, GHKSMC, YSXM00, BQMC00, CFXMS0, "
+            "HJJE00, JJZFE0, ZHZFE0, GRZFE0) values "
+            "('T0002', 7001, 'C-200', '内科', '赵医生', '高血压', 2, 80.5, 40, 20, 20.5), "
+            "('T0001', 7001, 'C-100', '外科', '钱医生', '扭伤', 1, 19.5, 0, 10, 9.5), "
+            "('T0009', 7002, 'C-900', '儿科', '孙医生', '感冒', 1, 55, 0, 0, 55)");
+    }
+
     // The single value of a select.
     std::string value_of(const std::string& sql) {
         db::Query q(db_);

@@ -29,7 +29,12 @@ add_executable(medtide_unit_tests
   # The request/reply file exchange with the insurance front end.
   ${CMAKE_CURRENT_LIST_DIR}/reply_text_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_exchange_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/splash_form_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/splash_form_test.cpp
+  # The settlement information and payment forms.
+  ${CMAKE_CURRENT_LIST_DIR}/payment_forms_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settlement_forms_test.cpp
+  # The resend of self-pay outpatient settlements to the insurer.
+  ${CMAKE_CURRENT_LIST_DIR}/outpatient_resend_test.cpp)
 target_link_libraries(medtide_unit_tests PRIVATE medtide_exports medtide_core refhis_insurance
                       refhis ${CMAKE_DL_LIBS} GTest::gmock GTest::gtest_main pax_warnings)
 target_include_directories(medtide_unit_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../peers)

@@ -1,16 +1,17 @@
 // The insurer adapters' main paths on a PostgreSQL reference HIS: the
 // message store read and written back, the base-data cache and its sequence,
 // the bedside settlement check, the mobile reversal's settlement, the YL
-// request, the card-reading request the database builds, and the self-pay
-// booking.
+// request, the card-reading request the database builds, the self-pay
+// booking, and the desk registration of an insured patient.
 #include "insurer_fixture.h"
 #include "insurer_service_peer.h"
 #include "medtide/adapters/mps/mps_adapter.h"
 #include "medtide/adapters/sic/card_reading_request.h"
 #include "medtide/adapters/sic/sic_adapter.h"
 #include "medtide/adapters/vm_settlement/vm_exchange.h"
+#include "medtide/forms/desk_registration_form.h"
 #include "medtide/hospital/self_pay_booking.h"
-#include "pg_server.h"
+#include "pg_insurance_fixture.h"
 
 namespace medtide {
 namespace {
@@ -21,16 +22,11 @@ constexpr const char* kOrder = "DD20240305001";
 
 // The insurer fixture on a fresh PostgreSQL reference database instead of
 // the in-memory SQLite one.
-class PgInsurerAdapters : public testing::InsurerLibraries {
+class PgInsurerAdapters : public testing::OnPostgres<testing::InsurerLibraries> {
   protected:
     void SetUp() override {
-        std::string why_not;
-        database_ = pg_testing::reference_database(why_not);
-        if (!database_) GTEST_SKIP() << why_not;
-        InsurerLibraries::SetUp();
-        hisdb_close(db_);
-        db_ = pg_testing::open(*database_);
-        ASSERT_NE(db_, nullptr);
+        OnPostgres::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         q_.set_database(db_);
         upd_.set_database(db_);
         TJkxx.MZZYBZ = "0";
@@ -40,17 +36,9 @@ class PgInsurerAdapters : public testing::InsurerLibraries {
         exec("insert into SF_YBJK00 (DDLSH0) values ('" + std::string(kOrder) + "')");
         exec("insert into ZY_YBJK00 (DDLSH0) values ('" + std::string(kOrder) + "')");
     }
-    void TearDown() override {
-        if (!database_) return;
-        InsurerLibraries::TearDown();
-        db_ = nullptr;
-        database_.reset();
-    }
     bool sic(double number) {
         return adapters::sic::Exe_DLL_fjinterFaceForSic(q_, upd_, kOrder, number, outcome());
     }
-
-    std::unique_ptr<pg_testing::ScratchDatabase> database_;
 };
 
 TEST_F(PgInsurerAdapters, ChargeIsBuiltFromTheStoreAndItsAnswerWrittenBack) {
@@ -152,6 +140,49 @@ TEST_F(PgInsurerAdapters, VmSettlementFindsTheVoucherTokenAndWritesTheAnswerBack
     EXPECT_EQ(value_of("select JKFHXX from SF_YBJK00 where DDLSH0='" + std::string(kOrder) + "'"),
               "结算成功");
     EXPECT_DOUBLE_EQ(TJkxx.QFJE00, 1.5);
+}
+
+// The cashier registers the patient the insurer's answer describes: the
+// procedure gives the new patient the insurer's card as active card; the
+// same identity number again is refused and the form stays open.
+TEST_F(PgInsurerAdapters, DeskRegistrationRegistersTheInsuredPatientOnce) {
+    for (const auto& [code, value] : std::vector<std::pair<std::string, std::string>>{
+             {"xming0", "周五"},
+             {"xbie00", "2"},
+             {"csrq00", "1980-03-06"},
+             {"sfzhao", "410100198003061234"},
+             {"cardno", "YB0001"},
+             {"id0000", "P77"}}) {
+        db::Query q(db_);
+        q.set_sql(
+            "insert into SF_YBFSZX (DDLSH0, FSLX00, MXID00, JKFSBM, JKFHZ0) values "
+            "(:o, '3', 1, :c, :v)");
+        q.param("o", kOrder);
+        q.param("c", code);
+        q.param("v", value);
+        q.exec();
+    }
+    const auto registration = [&] {
+        forms::TFrm_DDJS_BuyCard form(db_);
+        form.SetFZXBH0("4101");
+        form.SetDDLSH0(kOrder);
+        const ui::ModalResult result = form.ShowModal();
+        return std::make_pair(result, form.registered());
+    };
+    scenario_.op().when_shown("TFrm_DDJS_BuyCard").click("bt_OK");
+    const auto [result, patient] = registration();
+    ASSERT_EQ(result, ui::mrOk);
+    EXPECT_EQ(value_of("select BRXM00 || '/' || BRXB00 || '/' || BRCSRQ || '/' || YBKH00 || '/' || "
+                       "YBID00 from BM_BRXXB0 where BRID00=" +
+                       patient),
+              "周五/2/1980-03-06/YB0001/P77");
+    EXPECT_EQ(value_of("select ICKH00 || '/' || ZT0000 from IC_YHXX00 where BRID00=" + patient),
+              "YB0001/1");
+
+    scenario_.op().when_shown("TFrm_DDJS_BuyCard").click("bt_OK").click("bt_Cancel");
+    scenario_.op().acknowledge("诊间建档失败,错误原因:身份证号已建档,病人ID:" + patient);
+    EXPECT_EQ(registration().first, ui::mrCancel);
+    EXPECT_EQ(value_of("select count(*) from BM_BRXXB0 where BRZJBH='410100198003061234'"), "1");
 }
 
 }  // namespace

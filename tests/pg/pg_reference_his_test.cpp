@@ -946,4 +946,120 @@ TEST_F(ReferenceHisPair, StatementMatchingAnswersAndWritesAlike) {
                     {"3", "P2", "5"}}));
 }
 
+// ---- the insurance side's desk registration ------------------------------------
+
+// Runs each call on both databases, which must answer alike; SQLite's
+// answers.
+std::vector<std::vector<std::string>> run_alike(hisdb* sqlite, hisdb* pg,
+                                                const std::vector<Call>& calls) {
+    std::vector<std::vector<std::string>> answers;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE("call " + std::to_string(i) + ": " + calls[i].procedure);
+        const std::vector<std::string> expected = run(sqlite, calls[i]);
+        EXPECT_EQ(run(pg, calls[i]), expected);
+        answers.push_back(expected);
+    }
+    return answers;
+}
+
+Call desk_registration(std::map<std::string, Value> changes) {
+    std::map<std::string, Value> in = {
+        {"P_ZDBH00", "ZD-07"},      {"P_FZXBH0", "DD|4101"},
+        {"P_CARDNO", "YB0001"},     {"P_ID0000", "P77"},
+        {"P_SFZHAO", "410100198003061234"},
+        {"P_XMING0", "周五"},       {"P_XBIE00", "1"},
+        {"P_BRNL00", "44"},         {"P_RYLB00", "在职"},
+        {"P_CSRQ00", "1980-03-06"}, {"P_FZXMC0", "郑州"},
+        {"P_GZDWMC", ""},           {"P_GRZHYE", "12.5"},
+        {"P_LXDH00", "13800000000"}, {"P_BYRC00", ""}};
+    for (auto& [name, value] : changes) in[name] = value;
+    return Call{"SP_SST_MZ_DAXXDJ_YKT",
+                {in.begin(), in.end()},
+                {{"P_ERRMSG", HISDB_TEXT}, {"P_BYCC00", HISDB_TEXT}}};
+}
+
+// Registrations of insured patients at the desk, new ones with and without a
+// sex, one registered already, and those without a name or identity number:
+// both databases answer and register alike.
+TEST_F(ReferenceHisPair, DeskRegistrationAnswersAndWritesAlike) {
+    const std::vector<Call> calls = {
+        desk_registration({}),
+        desk_registration({{"P_SFZHAO", "410100199001010022"}, {"P_XBIE00", ""},
+                           {"P_CARDNO", "YB0002"}}),
+        desk_registration({{"P_CARDNO", "YB0003"}}),
+        desk_registration({{"P_XMING0", ""}}),
+        desk_registration({{"P_SFZHAO", ""}}),
+    };
+    const auto answers = run_alike(sqlite_, pg_, calls);
+    for (const char* name : {"BM_BRXXB0", "IC_YHXX00"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(table(pg_, name), table(sqlite_, name));
+    }
+    // What the calls made, so that both cannot be wrong together.
+    const std::string first = select(pg_, "select max(BRID00) - 1 from BM_BRXXB0")[0][0];
+    EXPECT_EQ(answers[0], (std::vector<std::string>{"P_ERRMSG=", "P_BYCC00=" + first}));
+    EXPECT_EQ(answers[2], (std::vector<std::string>{
+                              "P_ERRMSG=身份证号已建档,病人ID:" + first, "P_BYCC00="}));
+    EXPECT_EQ(answers[3],
+              (std::vector<std::string>{"P_ERRMSG=姓名和身份证号不能为空", "P_BYCC00="}));
+    EXPECT_EQ(select(pg_, "select ICKH00, ZT0000 from IC_YHXX00 where BRID00=:p",
+                     {{"p", first}}),
+              (Rows{{"YB0001", "1"}}));
+}
+
+// ---- the insurance side's outpatient resend ---------------------------------------
+
+Call fee_list(std::map<std::string, Value> changes) {
+    std::map<std::string, Value> in = {{"AD_BRID00", 100001.0}, {"AD_JFLBID", 2.0},
+                                       {"AS_GHH000", "MZ97001"}, {"AS_YBMC00", "省医保"},
+                                       {"AD_JZDH00", 990001.0},  {"as_BFSYB0", 1.0}};
+    for (auto& [name, value] : changes) in[name] = value;
+    return Call{"SP_SF_MZSF00_YBJK00",
+                {in.begin(), in.end()},
+                {{"AD_ID0000", HISDB_FLOAT}, {"AS_YHMSG0", HISDB_TEXT}, {"AS_SYSMSG", HISDB_TEXT}}};
+}
+
+// The fee lists of self-pay settlements prepared for their resend, and the
+// refusals (another patient's, a reversed one, one without fee lines): both
+// databases answer and prepare alike.
+TEST_F(ReferenceHisPair, OutpatientFeeListAnswersAndWritesAlike) {
+    for (hisdb* db : {sqlite_, pg_}) {
+        db::exec(db,
+                 "insert into SF_JZB000 (JZDH00, BRID00, JZRQ00, FBBH00, CXJZDH) values "
+                 "(990001, 100001, '2024-03-05 09:30:00', 1, 0), "
+                 "(990002, 100001, '2024-03-05 10:00:00', 1, 0), "
+                 "(990004, 100001, '2024-03-05 10:30:00', 1, 990009)");
+        db::exec(db,
+                 "insert into SF_MZFYMX (JZDH00, MXXH00, XMBH00, XMMC00, XMDW00, XMSL00, XMDJ00, "
+                 "XMJE00) values (990001, 1, 'F001', '门诊诊查费', NULL, 1, 10, 10), "
+                 "(990001, 2, 'Y002', '阿莫西林胶囊', '盒', 2, 12.5, 25), "
+                 "(990004, 1, 'F002', '血常规', '次', 1, 20, 20)");
+    }
+    const std::vector<Call> calls = {
+        fee_list({}),
+        fee_list({{"AS_YBMC00", "省医保台江分中心"}}),
+        fee_list({{"AD_BRID00", 100002.0}}),
+        fee_list({{"AD_JZDH00", 990004.0}}),
+        fee_list({{"AD_JZDH00", 990002.0}}),
+    };
+    const auto answers = run_alike(sqlite_, pg_, calls);
+    EXPECT_EQ(table(pg_, "BM_SFCFMX_TEMP00"), table(sqlite_, "BM_SFCFMX_TEMP00"));
+    // What the calls made, so that both cannot be wrong together.
+    EXPECT_EQ(answers[1],
+              (std::vector<std::string>{"AD_ID0000=2", "AS_YHMSG0=", "AS_SYSMSG="}));
+    EXPECT_EQ(answers[2], (std::vector<std::string>{
+                              "AD_ID0000=0", "AS_YHMSG0=结账单[990001]不存在", "AS_SYSMSG="}));
+    EXPECT_EQ(answers[3], (std::vector<std::string>{
+                              "AD_ID0000=0", "AS_YHMSG0=结账单[990004]已冲销", "AS_SYSMSG="}));
+    EXPECT_EQ(answers[4], (std::vector<std::string>{
+                              "AD_ID0000=0", "AS_YHMSG0=结账单[990002]没有收费明细",
+                              "AS_SYSMSG="}));
+    EXPECT_EQ(select(pg_, "select ID0000, MXXH00, XMBH00, YBMC00 from BM_SFCFMX_TEMP00 "
+                          "order by ID0000, MXXH00"),
+              (Rows{{"1", "1", "F001", "省医保"},
+                    {"1", "2", "Y002", "省医保"},
+                    {"2", "1", "F001", "省医保台江分中心"},
+                    {"2", "2", "Y002", "省医保台江分中心"}}));
+}
+
 }  // namespace

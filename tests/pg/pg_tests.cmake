@@ -97,3 +97,9 @@ if(TARGET pg_insurance_tests)
   endif()
   target_link_libraries(pg_insurance_tests PRIVATE PkgConfig::HTTPLIB)
 endif()
+# The settlement information forms and the resend of self-pay outpatient
+# settlements against the server.
+if(TARGET pg_insurance_tests)
+  target_sources(pg_insurance_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pg_outpatient_resend_test.cpp
+                                            ${CMAKE_CURRENT_LIST_DIR}/pg_settlement_forms_test.cpp)
+endif()

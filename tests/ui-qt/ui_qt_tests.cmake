@@ -48,9 +48,12 @@ endif()
 
 # The insurance library's waiting form of the file exchange.
 if(TARGET medtide_core)
-  target_sources(ui_qt_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/qt_insurance_forms_test.cpp)
+  target_sources(ui_qt_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/qt_insurance_forms_test.cpp
+                                     ${CMAKE_CURRENT_LIST_DIR}/qt_settlement_forms_test.cpp)
   target_include_directories(ui_qt_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../peers)
   target_link_libraries(ui_qt_tests PRIVATE medtide_core)
+  # The settlement forms read the reference HIS.
+  target_link_libraries(ui_qt_tests PRIVATE refhis_insurance refhis)
 endif()
 # The payment-vendor configuration forms on a reference HIS.
 target_sources(ui_qt_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/qt_vendor_config_test.cpp)

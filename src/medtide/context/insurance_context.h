@@ -94,6 +94,7 @@ struct PJKXX {
     Counted Pay_DDLSH0, Pay_ReCode, Pay_ErrMsg;
     Text Pay_InPara;
     double ZFFS00 = 0;
+    // FKTM00: the pay code the payment forms scanned.
     Counted ZFFSMC, ZFFSJC, ZFMXBH, FKTM00, ZFQDBM;
     Text YYTYZFSFKQ;
     int32_t ReadCard_Result = 0;
@@ -103,6 +104,8 @@ struct PJKXX {
     Text CBJSFYBSFMYJS;
     Counted CXDJH0;
     Text macId, isDevicePay;
+    // The deposit top-up amount the operator confirmed.
+    double top_up_amount = 0;
     Text orgUser, orgPwd, DllPathName;
     Text YS_CZDYBZ;
     double DDJSCZY = 0;

@@ -22,6 +22,7 @@
 #include "ui/error.h"
 #include "ui/input.h"
 #include "ui/prompts.h"
+#include "ui/ui-qt/form_pictures.h"
 #include "ui/ui-qt/x11_geometry.h"
 
 namespace ui::qt {
@@ -194,7 +195,8 @@ QWidget* FormDialog::make_widget(Control& c, QWidget* parent) {
         // Enter and Esc are the form's dialog keys, handled by the model.
         b->setAutoDefault(false);
         b->setDefault(false);
-        // Picture buttons: the forms' images are not shipped; a stock icon.
+        // A picture button the renderer cannot draw shows a stock icon
+        // beside its caption (see show_picture).
         if (!button->picture.empty()) {
             b->setIcon(b->style()->standardIcon(QStyle::SP_DialogOkButton));
         }
@@ -233,12 +235,9 @@ QWidget* FormDialog::make_widget(Control& c, QWidget* parent) {
             deliver([grid, row] { input::select(*grid, row); });
         });
         w = t;
-    } else if (auto* picture = dynamic_cast<Picture*>(&c)) {
-        // The forms' images are not shipped; the information icon stands in.
+    } else if (dynamic_cast<Picture*>(&c) != nullptr) {
+        // Its image comes with the first sync, at the control's size.
         auto* l = new QLabel(parent);
-        const int side = std::max(16, std::min(picture->width, picture->height));
-        l->setPixmap(l->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(side, side));
-        l->setScaledContents(picture->stretch);
         l->setAlignment(Qt::AlignCenter);
         w = l;
     } else {
@@ -382,7 +381,11 @@ void FormDialog::sync(Control& c, QWidget* w) {
         if (l->text() != q(edit->text())) l->setText(q(edit->text()));
         l->setCursorPosition(caret_chars(edit->text(), edit->sel_start));
     } else if (auto* button = dynamic_cast<Button*>(&c)) {
-        static_cast<QPushButton*>(w)->setText(q(button->caption));
+        auto* b = static_cast<QPushButton*>(w);
+        if (button->picture.empty() || !show_picture_button(*b, *button))
+            b->setText(q(button->caption));
+    } else if (auto* picture = dynamic_cast<Picture*>(&c)) {
+        show_picture(*static_cast<QLabel*>(w), *picture);
     } else if (auto* box = dynamic_cast<CheckBox*>(&c)) {
         auto* b = static_cast<QCheckBox*>(w);
         b->setText(q(box->caption));
@@ -439,6 +442,54 @@ void FormDialog::sync(Control& c, QWidget* w) {
         }
     }
     w->setVisible(c.visible);
+}
+
+namespace {
+
+// What a drawn picture depends on: redrawn only when that changes.
+QString picture_key(const std::string& name, QSize size, const QString& caption,
+                    const QFont& font) {
+    return q(name) + QLatin1Char('|') + QString::number(size.width()) + QLatin1Char('x') +
+           QString::number(size.height()) + QLatin1Char('|') + caption + QLatin1Char('|') +
+           font.toString();
+}
+
+}  // namespace
+
+bool FormDialog::show_picture_button(QPushButton& b, const Button& button) {
+    const QSize size(button.width, button.height);
+    const QString caption = q(button.caption);
+    const QString key = picture_key(button.picture, size, caption, b.font());
+    if (b.property("pax_picture").toString() == key) return true;
+    const QPixmap face = form_picture(button.picture, size, caption, b.font());
+    if (face.isNull()) return false;
+    // The picture is the whole button, caption included.
+    b.setText(QString());
+    b.setFlat(true);
+    b.setStyleSheet(
+        QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
+    b.setIcon(QIcon(face));
+    b.setIconSize(size);
+    b.setAccessibleName(caption);
+    b.setProperty("pax_picture", key);
+    return true;
+}
+
+void FormDialog::show_picture(QLabel& l, const Picture& picture) {
+    const QSize size(std::max(1, picture.width), std::max(1, picture.height));
+    const QString key = picture_key(picture.picture, size, QString(), l.font());
+    if (l.property("pax_picture").toString() == key) return;
+    l.setProperty("pax_picture", key);
+    QPixmap image = form_picture(picture.picture, size, QString(), l.font());
+    if (image.isNull()) {
+        // A picture the renderer does not draw: the information icon.
+        const int side = std::max(16, std::min(picture.width, picture.height));
+        image = l.style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(side, side);
+        l.setScaledContents(picture.stretch);
+    } else {
+        l.setScaledContents(false);
+    }
+    l.setPixmap(image);
 }
 
 void FormDialog::sync_timers() {

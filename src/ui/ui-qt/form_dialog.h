@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -60,6 +62,10 @@ class FormDialog final : public QDialog {
     void refresh();
     void sync(Control& control, QWidget* widget);
     void sync_timers();
+    // Draws a picture button's image (caption inside); false when the
+    // renderer has no picture of that name.
+    bool show_picture_button(QPushButton& button_widget, const Button& button);
+    void show_picture(QLabel& label, const Picture& picture);
     void fire(Timer& timer);
     bool key_to_model(Control* target, QKeyEvent* key);
     void finish(ModalResult result);
