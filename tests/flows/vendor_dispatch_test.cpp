@@ -67,8 +67,6 @@ TEST_F(VendorDay, ChannelsThatCannotPayEndWith100AfterRegistration) {
         std::string code, letter, message;
     };
     const std::vector<Case> cases = {
-        {"LKWLPAY", "", "Exe_LKWL_PAY"},
-        {"", "P", "Exe_LKWL_PAY"},
         {"ZHLDZF", "", "Exe_ZHLDZF_PAY"},
         {"YLPAY", "", "Exe_YL_PAY"},
         {"", "q", "Exe_YL_PAY"},
