@@ -25,7 +25,6 @@ std::string not_available(std::string_view operation) {
               text::Counted& PERRMSG, std::string& PMsgMx0) {                               \
         return refuse_payment(#name, PReCode, PERRMSG, PMsgMx0);                            \
     }
-PAX_PENDING_PAYMENT(Exe_ZHLDZF_PAY)
 PAX_PENDING_PAYMENT(Exe_YL_PAY)
 #undef PAX_PENDING_PAYMENT
 

@@ -1,5 +1,5 @@
 // Channel operations the dispatcher routes to but this build does not carry
-// yet (the ZHLD bank terminal and the YL platform). Each keeps the signature its channel will have and
+// yet (the YL platform). Each keeps the signature its channel will have and
 // answers with that channel's failure and a message that says the channel
 // is not available, so a misconfigured hospital sees why nothing was paid.
 #pragma once
@@ -16,9 +16,6 @@ namespace paxtide::channels {
 std::string not_available(std::string_view operation);
 
 // Payment or refund of order ADDLSH0 (false, PERRMSG says why).
-bool Exe_ZHLDZF_PAY(db::Query& AQuery00, db::Query& AQuery01, db::Query& AQuery02,
-                    std::string_view ADDLSH0, text::Counted& PReCode, text::Counted& PERRMSG,
-                    std::string& PMsgMx0);
 bool Exe_YL_PAY(db::Query& AQuery00, db::Query& AQuery01, db::Query& AQuery02,
                 std::string_view ADDLSH0, text::Counted& PReCode, text::Counted& PERRMSG,
                 std::string& PMsgMx0);
