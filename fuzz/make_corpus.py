@@ -143,6 +143,16 @@ RB = [
     '<xml><result>SUCCESS</result><Message>交易成功</Message></xml>',
     '<response><data><code>USERPAYING</code><wt_refund_no> R9 </wt_refund_no></data>',
 ]
+LKWL = [
+    '<?xml version="1.0" encoding="utf-8" ?>\r\n<xml><body><ResponseResult><IsSuccess>1</IsSuccess>'
+    '<Message>支付成功</Message><SubCode></SubCode><SubMessage></SubMessage></ResponseResult>'
+    '<BarcodeTradeResult><TradeNo>4200000001</TradeNo><OutTradeNo>20240305100001</OutTradeNo>'
+    '<OpenUserID>oUser01</OpenUserID><TotalAmount>12.50</TotalAmount><PaymentDateTime>'
+    '20240305101500</PaymentDateTime></BarcodeTradeResult></body><sign></sign></xml>',
+    '<xml><body><ResponseResult><IsSuccess>0</IsSuccess><Message>付款码已过期</Message>'
+    '</ResponseResult><BarcodeTradeResult/></body></xml>',
+    '<xml><IsSuccess> 1 </IsSuccess><Message>',
+]
 WRISTBAND = [
     '<Resp><TransactionCode></TransactionCode><RespCode>10000</RespCode><RespMessage>模拟成功'
     '</RespMessage><Data><QRUrl>https://qr/1</QRUrl><OrderId>JK-9</OrderId></Data></Resp>',
@@ -255,6 +265,8 @@ def main():
     write("fuzz_soap_reply", [front(op) + body.encode() + number(status, 0, 999) + number(i % 3, 0, 2)
                               for i, (status, op, body) in enumerate(SOAP)])
     write("fuzz_rb_reply", [front("trade_no") + r.encode() for r in RB])
+    write("fuzz_lkwl_reply", [front(n) + r.encode() for n, r in
+                              zip(["TradeNo", "Message", "IsSuccess"], LKWL)])
     write("fuzz_wristband_reply", [front(n) + r.encode() for n, r in
                                    zip(["QRUrl", "respMsg", "msg", "RespCode"], WRISTBAND)])
     write("fuzz_ecard_reply", [r.encode() for r in ECARD])

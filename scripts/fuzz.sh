@@ -42,6 +42,7 @@ targets=(
   # The SOAP services, the RB channel, the wristband vendors, the e-card.
   fuzz_soap_reply
   fuzz_rb_reply
+  fuzz_lkwl_reply
   fuzz_wristband_reply
   fuzz_ecard_reply
   # The insurance file exchange: reply.txt and the folder settings.

@@ -790,3 +790,47 @@ INSERT INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00, ZDSM00, S
   ('VMPAY', '1', 0, 'param', 8, 'channel_id', '渠道退款流水号', '', '1')
 
 ON CONFLICT DO NOTHING;
+
+-- ---- the LKWL channel ----
+
+-- Message fields of the LKWL channel (LKWL, and its other code LKWLPAY): the
+-- head of a UTF-8 XML document sent to the platform's hospital web service.
+-- AccessToken is the hospital's token at the platform, to be filled in. The
+-- order serial and amount of a payment come back in the reply (FSLX00 '2'):
+-- a paid answer is checked against them. A refund names the payment by its
+-- serial and the platform's TradeNo.
+INSERT INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00, ZDSM00, SJLY00, FSLX00) VALUES
+  ('LKWL', '0', 0, 'head', 1, 'AccessToken', '访问令牌', '=', '0'),
+  ('LKWL', '0', 0, 'head', 2, 'OutTradeNo', 'HIS订单流水号', 'DDH000', '2'),
+  ('LKWL', '0', 0, 'head', 3, 'AuthCode', '付款条码', 'FKTM00', '0'),
+  ('LKWL', '0', 0, 'head', 4, 'TotalAmount', '交易金额', 'JFJE00', '2'),
+  ('LKWL', '0', 0, 'head', 5, 'Subject', '交易名称', 'JKLXMC', '0'),
+  ('LKWL', '0', 0, 'head', 6, 'OperatorId', '操作员编码', 'CZY000', '0'),
+  ('LKWL', '0', 0, 'head', 7, 'TradeNo', '渠道流水号', '', '1'),
+  ('LKWL', '0', 0, 'head', 8, 'OpenUserID', '平台流水号', '', '1'),
+  ('LKWL', '0', 0, 'head', 9, 'PaymentDateTime', '支付时间', '', '1'),
+  ('LKWL', '1', 0, 'head', 1, 'AccessToken', '访问令牌', '=', '0'),
+  ('LKWL', '1', 0, 'head', 2, 'OutTradeNo', '原HIS订单流水号', 'TKDDH0', '0'),
+  ('LKWL', '1', 0, 'head', 3, 'OutRefundNo', 'HIS退款流水号', 'DDH000', '0'),
+  ('LKWL', '1', 0, 'head', 4, 'TradeNo', '原渠道流水号', '@TradeNo', '0'),
+  ('LKWL', '1', 0, 'head', 5, 'RefundAmount', '退款金额', 'JFJE00', '0'),
+  ('LKWL', '1', 0, 'head', 6, 'OperatorId', '操作员编码', 'CZY000', '0'),
+  ('LKWL', '1', 0, 'head', 7, 'RefundNo', '平台退款流水号', '', '1'),
+  ('LKWLPAY', '0', 0, 'head', 1, 'AccessToken', '访问令牌', '=', '0'),
+  ('LKWLPAY', '0', 0, 'head', 2, 'OutTradeNo', 'HIS订单流水号', 'DDH000', '2'),
+  ('LKWLPAY', '0', 0, 'head', 3, 'AuthCode', '付款条码', 'FKTM00', '0'),
+  ('LKWLPAY', '0', 0, 'head', 4, 'TotalAmount', '交易金额', 'JFJE00', '2'),
+  ('LKWLPAY', '0', 0, 'head', 5, 'Subject', '交易名称', 'JKLXMC', '0'),
+  ('LKWLPAY', '0', 0, 'head', 6, 'OperatorId', '操作员编码', 'CZY000', '0'),
+  ('LKWLPAY', '0', 0, 'head', 7, 'TradeNo', '渠道流水号', '', '1'),
+  ('LKWLPAY', '0', 0, 'head', 8, 'OpenUserID', '平台流水号', '', '1'),
+  ('LKWLPAY', '0', 0, 'head', 9, 'PaymentDateTime', '支付时间', '', '1'),
+  ('LKWLPAY', '1', 0, 'head', 1, 'AccessToken', '访问令牌', '=', '0'),
+  ('LKWLPAY', '1', 0, 'head', 2, 'OutTradeNo', '原HIS订单流水号', 'TKDDH0', '0'),
+  ('LKWLPAY', '1', 0, 'head', 3, 'OutRefundNo', 'HIS退款流水号', 'DDH000', '0'),
+  ('LKWLPAY', '1', 0, 'head', 4, 'TradeNo', '原渠道流水号', '@TradeNo', '0'),
+  ('LKWLPAY', '1', 0, 'head', 5, 'RefundAmount', '退款金额', 'JFJE00', '0'),
+  ('LKWLPAY', '1', 0, 'head', 6, 'OperatorId', '操作员编码', 'CZY000', '0'),
+  ('LKWLPAY', '1', 0, 'head', 7, 'RefundNo', '平台退款流水号', '', '1')
+
+ON CONFLICT DO NOTHING;

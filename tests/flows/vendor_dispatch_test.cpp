@@ -67,9 +67,7 @@ TEST_F(VendorDay, ChannelsThatCannotPayEndWith100AfterRegistration) {
         std::string code, letter, message;
     };
     const std::vector<Case> cases = {
-        {"LKWLPAY", "", "Exe_LKWL_PAY"},
-        {"", "P", "Exe_LKWL_PAY"},
-        {"ZHLDZF", "", "Exe_ZHLDZF_PAY"},
+        {"ZHLDZF", "", "银行卡终端支付渠道[ZHLDZF]在本版本中不可用"},
         {"YLPAY", "", "Exe_YL_PAY"},
         {"", "q", "Exe_YL_PAY"},
         {"NOSUCH", "",
@@ -98,6 +96,27 @@ TEST_F(VendorDay, ChannelsThatCannotPayEndWith100AfterRegistration) {
     // Each order was registered and committed before its channel failed.
     db::exec(db_, "Rollback");
     EXPECT_EQ(count("BM_ZFRZ00 where ZXZTBZ='0'"), static_cast<int>(cases.size()));
+    EXPECT_EQ(count("BM_ZFRZ00 where ZXZTBZ='1'"), 0);
+}
+
+// The ZHLDZF channel was a placeholder that drove the bank terminal with a
+// dummy transaction and reported success whatever happened: the terminal is
+// never driven and nothing is booked as paid.
+TEST_F(VendorDay, ZhldzfNeverDrivesTheTerminalNorBooksAPayment) {
+    fake::FakeVendor terminal(
+        install_fake(std::string(FAKE_VENDOR_DIR) + "/libMisPos.so", "libMisPos.so").string());
+    terminal.otherwise("BankTrans", "3030", 0);
+    route("ZHLDZF");
+    close_next_message();
+    const auto out = pay();
+    EXPECT_EQ(out.result, 100);
+    EXPECT_EQ(output(out, "PReCode"), "");
+    EXPECT_NE(output(out, "PERRMSG").find("未发送到银行卡终端,未发生任何交易"), std::string::npos)
+        << output(out, "PERRMSG");
+    EXPECT_EQ(terminal.calls("BankTrans"), 0);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].caption, "[门诊缴费]支付失败!");
+    db::exec(db_, "Rollback");
     EXPECT_EQ(count("BM_ZFRZ00 where ZXZTBZ='1'"), 0);
 }
 

@@ -84,7 +84,6 @@ TEST_F(QueryDay, OtherLettersQueryNothingOrOnlyAnswerInTheirOutputs) {
         {"r", ""},  // compared exactly here
         {"", ""},
         {"X", ""},
-        {"P", "Exe_LKWL_PAY_JYCX"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letter);

@@ -136,7 +136,7 @@ TEST_F(ChannelOrders, PaymentIsRegisteredWithTheChannelsFields) {
                 ::testing::MatchesRegex(today_ + "[0-9]{6}"));
 
     // A channel without templates still gets its header.
-    const std::string plain = register_order({{"PZFQDBM", "LKWLPAY"}})["PDDLSH0"];
+    const std::string plain = register_order({{"PZFQDBM", "ZHLDZF"}})["PDDLSH0"];
     EXPECT_EQ(fields(plain), Rows{});
 }
 

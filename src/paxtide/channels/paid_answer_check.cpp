@@ -61,6 +61,26 @@ std::vector<AnsweredField> echoed_fields(
     return fields;
 }
 
+std::vector<AnsweredField> carried_and_echoed_fields(
+    const std::vector<FieldRow>& order, std::initializer_list<std::string_view> carried,
+    const std::function<std::string(const std::string& key)>& answered) {
+    auto is_carried = [&](std::string_view key) {
+        for (std::string_view k : carried) {
+            if (k == key) return true;
+        }
+        return false;
+    };
+    std::vector<AnsweredField> fields;
+    for (std::string_view key : carried) {
+        const std::string k(key);
+        fields.push_back({k, sent_value(order, key), answered(k)});
+    }
+    for (AnsweredField& f : echoed_fields(order, answered)) {
+        if (!is_carried(f.key)) fields.push_back(std::move(f));
+    }
+    return fields;
+}
+
 std::string sent_value(const std::vector<FieldRow>& order, std::string_view key) {
     for (const FieldRow& row : order) {
         if (row.ZDBM00 == key && (row.FSLX00 == "0" || row.FSLX00 == "2")) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,14 @@ std::string paid_answer_mismatch(const std::vector<AnsweredField>& fields);
 // the reply gives for its key.
 std::vector<AnsweredField> echoed_fields(
     const std::vector<FieldRow>& order,
+    const std::function<std::string(const std::string& key)>& answered);
+
+// What a paid answer is held to when the reply format itself carries the
+// order number and amount under the keys `carried`: each carried key with
+// the order's sent value under it, then the order's echoed fields that are
+// not carried ones.
+std::vector<AnsweredField> carried_and_echoed_fields(
+    const std::vector<FieldRow>& order, std::initializer_list<std::string_view> carried,
     const std::function<std::string(const std::string& key)>& answered);
 
 // The value the order sent under `key` (trimmed; the first such field),

@@ -15,4 +15,10 @@ std::string first_element_text(const pugi::xml_document& doc, std::string_view n
     return text::Trim(node.text().get());
 }
 
+std::string reply_element_text(std::string_view xml, std::string_view name) {
+    pugi::xml_document doc;
+    if (name.empty() || !load_reply_xml(doc, xml)) return {};
+    return first_element_text(doc, name);
+}
+
 }  // namespace paxtide::channels

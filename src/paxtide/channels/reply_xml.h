@@ -15,4 +15,8 @@ bool load_reply_xml(pugi::xml_document& doc, std::string_view xml);
 // empty when there is none.
 std::string first_element_text(const pugi::xml_document& doc, std::string_view name);
 
+// The same of a reply not yet read: empty when there is none, the name is
+// empty or the reply is not XML.
+std::string reply_element_text(std::string_view xml, std::string_view name);
+
 }  // namespace paxtide::channels

@@ -25,17 +25,7 @@ std::string not_available(std::string_view operation) {
               text::Counted& PERRMSG, std::string& PMsgMx0) {                               \
         return refuse_payment(#name, PReCode, PERRMSG, PMsgMx0);                            \
     }
-PAX_PENDING_PAYMENT(Exe_LKWL_PAY)
-PAX_PENDING_PAYMENT(Exe_ZHLDZF_PAY)
 PAX_PENDING_PAYMENT(Exe_YL_PAY)
 #undef PAX_PENDING_PAYMENT
-
-bool Exe_LKWL_PAY_JYCX(db::Query&, const OrderQuery&, text::Counted& AReCode,
-                       text::Counted& AERRMSG) {
-    AReCode.clear();
-    AERRMSG = not_available("Exe_LKWL_PAY_JYCX");
-    log_line(AERRMSG.str());
-    return false;
-}
 
 }  // namespace paxtide::channels

@@ -8,6 +8,8 @@
 #include "common/text_helpers.h"
 #include "paxtide/channels/btpay/btpay_channel.h"
 #include "paxtide/channels/jkzldmf/jkzldmf_channel.h"
+#include "paxtide/channels/lkwl/lkwl_channel.h"
+#include "paxtide/channels/mispos/mispos_terminal.h"
 #include "paxtide/channels/rb/rb_channel.h"
 #include "paxtide/channels/unavailable_channels.h"
 #include "paxtide/channels/vm/vm_channel.h"

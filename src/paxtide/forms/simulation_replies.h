@@ -141,5 +141,12 @@ inline constexpr std::string_view LKWL_Xml =
     "<TradeNo></TradeNo><OutTradeNo></OutTradeNo><OpenUserID></OpenUserID>"
     "<TotalAmount></TotalAmount><PaymentDateTime></PaymentDateTime></BarcodeTradeResult>"
     "</body><sign></sign></xml>";
+// LKWL payment or refund with PAY_Virtual_Error, and the stand-alone order
+// query with PAY_Virtual_Query: refused, with no trade to name.
+inline constexpr std::string_view LKWL_Xml_Error =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
+    "<xml><body><ResponseResult><IsSuccess>0</IsSuccess><Message>模拟支付失败</Message>"
+    "<SubCode>SIMULATED</SubCode><SubMessage>本地模拟交易失败</SubMessage></ResponseResult>"
+    "<BarcodeTradeResult/></body><sign></sign></xml>";
 
 }  // namespace paxtide::forms

@@ -47,22 +47,9 @@ std::string signing_key() {
 
 std::vector<AnsweredField> answered_fields(const std::vector<FieldRow>& order,
                                            std::string_view reply) {
-    constexpr std::string_view kCarried[] = {"biz_id", "total_fee"};
-    auto carried = [&](std::string_view key) {
-        for (std::string_view k : kCarried) {
-            if (k == key) return true;
-        }
-        return false;
-    };
-    auto answered = [&](const std::string& key) { return reply_element(reply, key); };
-    std::vector<AnsweredField> fields;
-    for (std::string_view key : kCarried) {
-        fields.push_back({std::string(key), sent_value(order, key), answered(std::string(key))});
-    }
-    for (AnsweredField& f : echoed_fields(order, answered)) {
-        if (!carried(f.key)) fields.push_back(std::move(f));
-    }
-    return fields;
+    return carried_and_echoed_fields(order, {"biz_id", "total_fee"}, [&](const std::string& key) {
+        return reply_element(reply, key);
+    });
 }
 
 namespace {

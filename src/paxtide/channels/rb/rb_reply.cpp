@@ -20,9 +20,7 @@ Reply read_reply(std::string_view xml) {
 }
 
 std::string reply_element(std::string_view xml, std::string_view name) {
-    pugi::xml_document doc;
-    if (name.empty() || !load_reply_xml(doc, xml)) return {};
-    return first_element_text(doc, name);
+    return reply_element_text(xml, name);
 }
 
 QueryReply read_query_reply(std::string_view xml) {
