@@ -59,6 +59,8 @@ targets=(
   fuzz_vm_answer
   # The VM platform's replies.
   fuzz_vm_reply
+  # The YL platform's replies.
+  fuzz_yl_reply
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

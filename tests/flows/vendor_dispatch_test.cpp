@@ -70,8 +70,6 @@ TEST_F(VendorDay, ChannelsThatCannotPayEndWith100AfterRegistration) {
         {"LKWLPAY", "", "Exe_LKWL_PAY"},
         {"", "P", "Exe_LKWL_PAY"},
         {"ZHLDZF", "", "Exe_ZHLDZF_PAY"},
-        {"YLPAY", "", "Exe_YL_PAY"},
-        {"", "q", "Exe_YL_PAY"},
         {"NOSUCH", "",
          "调用DLL:Paxtide.dll异常,未定义正确的接口方法,请核对启用参数是否正确！NOSUCH"},
         // Platform-client orders have their own exports: nothing is exchanged.

@@ -27,7 +27,6 @@ std::string not_available(std::string_view operation) {
     }
 PAX_PENDING_PAYMENT(Exe_LKWL_PAY)
 PAX_PENDING_PAYMENT(Exe_ZHLDZF_PAY)
-PAX_PENDING_PAYMENT(Exe_YL_PAY)
 #undef PAX_PENDING_PAYMENT
 
 bool Exe_LKWL_PAY_JYCX(db::Query&, const OrderQuery&, text::Counted& AReCode,

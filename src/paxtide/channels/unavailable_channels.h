@@ -1,5 +1,5 @@
 // Channel operations the dispatcher routes to but this build does not carry
-// yet (the LKWL, ZHLD and YL platforms). Each keeps the signature its
+// yet (the LKWL and ZHLD platforms). Each keeps the signature its
 // channel will have
 // and answers with that channel's failure and a message that says the channel
 // is not available, so a misconfigured hospital sees why nothing was paid.
@@ -24,9 +24,6 @@ bool Exe_LKWL_PAY(db::Query& AQuery00, db::Query& AQuery01, db::Query& AQuery02,
 bool Exe_ZHLDZF_PAY(db::Query& AQuery00, db::Query& AQuery01, db::Query& AQuery02,
                     std::string_view ADDLSH0, text::Counted& PReCode, text::Counted& PERRMSG,
                     std::string& PMsgMx0);
-bool Exe_YL_PAY(db::Query& AQuery00, db::Query& AQuery01, db::Query& AQuery02,
-                std::string_view ADDLSH0, text::Counted& PReCode, text::Counted& PERRMSG,
-                std::string& PMsgMx0);
 
 // The stand-alone LKWL order query: always false; the outcome is in AReCode.
 bool Exe_LKWL_PAY_JYCX(db::Query& AQuery, const OrderQuery& query, text::Counted& AReCode,
