@@ -293,6 +293,11 @@ def main():
         ("result", "<response><result>0</result><msg>结算成功")]])
     write("fuzz_vm_reply", [front(n) + r.encode() for n, r in
                             zip(["id", "status", "channel_id", "result"], VM)])
+    write("fuzz_yh_reply", [gbk(r) + number(n, -2, 25000) for r, n in [
+        ('{"respCode":"000000","respMsg":"模拟支付成功"}', 1000),
+        ('{"respCode":"200002","respMsg":"余额不足","outTradeNo":"YH0001"}', 40),
+        ('{"respMsg":"无结果"}', 1000),
+        ("调用payclient.dll异常！", -1)]])
     write("fuzz_yl_reply", [front(n) + r.encode() for n, r in
                             zip(["trade_no", "total_fee", "result", "trade_status"], YL)] +
           [front("errmsg") + gbk(YL[0])])
