@@ -189,6 +189,16 @@ INI = [
 ]
 
 # The VM platform's replies.
+YL = [
+    '<?xml version="1.0" encoding="gbk" ?>\r\n<Pay><response><Header><funid></funid><sign></sign>'
+    '<result>00</result><errmsg>模拟支付成功</errmsg><out_trade_no>YL1</out_trade_no>'
+    '<trade_no> 42 </trade_no></Header></response></Pay>',
+    '<Pay><response><Header><result>01</result><errmsg>等待</errmsg></Header><Body>'
+    '<trade_status>ING</trade_status><total_fee>12.50</total_fee></Body></response></Pay>',
+    '<Pay><response><Header><errmsg>无结果</errmsg></Header></response></Pay>',
+    '<Pay><response><result>00',
+]
+
 VM = [
     '{"result":"success","faildes":"模拟支付成功","id":"VM1","channel_id":"42","posTrans":""}',
     '{"result":"fail","faildes":"模拟交易查询失败(退款)","status":"0","out_trade_no":"",'
@@ -295,6 +305,14 @@ def main():
         ("result", "<response><result>0</result><msg>结算成功")]])
     write("fuzz_vm_reply", [front(n) + r.encode() for n, r in
                             zip(["id", "status", "channel_id", "result"], VM)])
+    write("fuzz_yh_reply", [gbk(r) + number(n, -2, 25000) for r, n in [
+        ('{"respCode":"000000","respMsg":"模拟支付成功"}', 1000),
+        ('{"respCode":"200002","respMsg":"余额不足","outTradeNo":"YH0001"}', 40),
+        ('{"respMsg":"无结果"}', 1000),
+        ("调用payclient.dll异常！", -1)]])
+    write("fuzz_yl_reply", [front(n) + r.encode() for n, r in
+                            zip(["trade_no", "total_fee", "result", "trade_status"], YL)] +
+          [front("errmsg") + gbk(YL[0])])
 
     # The insurance file exchange: replies as the front ends write them, and
     # the folder settings of Login.ini.

@@ -60,6 +60,10 @@ targets=(
   fuzz_vm_answer
   # The VM platform's replies.
   fuzz_vm_reply
+  # The YL platform's replies.
+  fuzz_yl_reply
+  # The YH platform's replies.
+  fuzz_yh_reply
 )
 per_target=$(( total / ${#targets[@]} ))
 [ "$per_target" -ge 1 ] || per_target=1

@@ -821,3 +821,43 @@ INSERT OR IGNORE INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00,
   ('LKWLPAY', '1', 0, 'head', 6, 'OperatorId', '操作员编码', 'CZY000', '0'),
   ('LKWLPAY', '1', 0, 'head', 7, 'RefundNo', '平台退款流水号', '', '1')
 ;
+
+-- ---- the YL channel ----
+
+-- Message fields of the YL channel (YLPAY): an XML document of a header and
+-- a body handed to the platform's library pay_client.dll; each row's XML000
+-- is its element. sign is the hospital's id at the platform. The order's
+-- serial and amount are sent and come back in the reply (FSLX00 '2'): the
+-- check of a paid answer against its order reads them from there. A refund
+-- names the payment by its serial and the platform's out_trade_no.
+INSERT OR IGNORE INTO BM_ZFQDMB (ZFQDBM, JFBZ00, JKLXBH, CSLXMC, MXID00, ZDBM00, ZDSM00, SJLY00, FSLX00) VALUES
+  ('YLPAY', '0', 0, 'header', 1, 'funid', '功能号', '=YLPAY.01.01.01', '0'),
+  ('YLPAY', '0', 0, 'header', 2, 'sign', '医院编码', 'YYID00', '0'),
+  ('YLPAY', '0', 0, 'body', 1, 'serial_no', 'HIS订单流水号', 'DDH000', '0'),
+  ('YLPAY', '0', 0, 'body', 2, 'trade_type', '交易类型', '=0', '0'),
+  ('YLPAY', '0', 0, 'body', 3, 'charge_no', '收费单号', 'DDH000', '2'),
+  ('YLPAY', '0', 0, 'body', 4, 'auth_code', '付款条码', 'FKTM00', '0'),
+  ('YLPAY', '0', 0, 'body', 5, 'total_fee', '交易金额', 'JFJE00', '2'),
+  ('YLPAY', '0', 0, 'body', 6, 'subject', '交易名称', 'JKLXMC', '0'),
+  ('YLPAY', '0', 0, 'body', 7, 'pay_way', '支付方式', 'ZFFS00', '0'),
+  ('YLPAY', '0', 0, 'body', 8, 'operator_id', '操作员编码', 'CZY000', '0'),
+  ('YLPAY', '0', 0, 'body', 9, 'operator_name', '操作员姓名', 'CZYXM0', '0'),
+  ('YLPAY', '0', 0, 'body', 10, 'patient_id', '病人ID', 'BRID00', '0'),
+  ('YLPAY', '0', 0, 'body', 11, 'charge_type', '门诊住院标志', 'MZZYBZ', '0'),
+  ('YLPAY', '0', 0, 'body', 12, 'out_trade_no', '平台流水号', '', '1'),
+  ('YLPAY', '0', 0, 'body', 13, 'trade_no', '渠道流水号', '', '1'),
+  ('YLPAY', '1', 0, 'header', 1, 'funid', '功能号', '=YLPAY.01.01.02', '0'),
+  ('YLPAY', '1', 0, 'header', 2, 'sign', '医院编码', 'YYID00', '0'),
+  ('YLPAY', '1', 0, 'body', 1, 'serial_no', 'HIS退款流水号', 'DDH000', '0'),
+  ('YLPAY', '1', 0, 'body', 2, 'trade_type', '交易类型', '=1', '0'),
+  ('YLPAY', '1', 0, 'body', 3, 'refund_no', '退款单号', 'DDH000', '2'),
+  ('YLPAY', '1', 0, 'body', 4, 'charge_no', '原收费单号', 'TKDDH0', '0'),
+  ('YLPAY', '1', 0, 'body', 5, 'old_out_trade_no', '原平台流水号', '@out_trade_no', '0'),
+  ('YLPAY', '1', 0, 'body', 6, 'refund_fee', '退款金额', 'JFJE00', '2'),
+  ('YLPAY', '1', 0, 'body', 7, 'pay_way', '支付方式', 'ZFFS00', '0'),
+  ('YLPAY', '1', 0, 'body', 8, 'operator_id', '操作员编码', 'CZY000', '0'),
+  ('YLPAY', '1', 0, 'body', 9, 'operator_name', '操作员姓名', 'CZYXM0', '0'),
+  ('YLPAY', '1', 0, 'body', 10, 'patient_id', '病人ID', 'BRID00', '0'),
+  ('YLPAY', '1', 0, 'body', 11, 'charge_type', '门诊住院标志', 'MZZYBZ', '0'),
+  ('YLPAY', '1', 0, 'body', 12, 'out_trade_no', '平台退款流水号', '', '1'),
+  ('YLPAY', '1', 0, 'body', 13, 'trade_no', '渠道退款流水号', '', '1');

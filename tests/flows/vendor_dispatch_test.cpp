@@ -58,7 +58,7 @@ TEST_F(VendorDay, LowerCaseLetterSelectsTheChannelWhateverTheDatabaseSays) {
     EXPECT_EQ(output(out, "PReCode"), "success");
 }
 
-// Every channel the dispatcher knows but this build does not carry, and
+// The channel the dispatcher knows but cannot pay through (ZHLDZF), and
 // codes it does not know: the order is registered (and committed, as asked)
 // before the channel is tried, then the cashier is told and the order stays
 // unconfirmed.
@@ -68,8 +68,6 @@ TEST_F(VendorDay, ChannelsThatCannotPayEndWith100AfterRegistration) {
     };
     const std::vector<Case> cases = {
         {"ZHLDZF", "", "银行卡终端支付渠道[ZHLDZF]在本版本中不可用"},
-        {"YLPAY", "", "Exe_YL_PAY"},
-        {"", "q", "Exe_YL_PAY"},
         {"NOSUCH", "",
          "调用DLL:Paxtide.dll异常,未定义正确的接口方法,请核对启用参数是否正确！NOSUCH"},
         // Platform-client orders have their own exports: nothing is exchanged.

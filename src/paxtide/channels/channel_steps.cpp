@@ -94,4 +94,29 @@ void leave_unresolved(db::Query& log, std::string_view serial, std::string_view 
     PERRMSG = notice + (said.empty() ? "" : " 平台信息:" + said);
 }
 
+void log_order_request(std::string_view serial, bool with_detail) {
+    log_line("HIS内部请求参数=" + TJyxx.InPara);
+    log_line("订单流水号:[" + std::string(serial) + "]" + " 付款条码:[" +
+             text::Trim(TJyxx.FKTM00.str()) + "]" + " 退款订单号:[" +
+             text::Trim(TJyxx.TKDDH0.str()) + "]" + " 接口名称:[" + text::Trim(TJyxx.JKLXMC) + "]" +
+             " 支付方式:[" + text::Trim(TJyxx.ZFFSMC) + "]" +
+             (with_detail ? " 支付明细:[" + text::Trim(TJyxx.ZFMXBH) + "]" : std::string()) +
+             " 操作员:[" + text::Trim(TJyxx.CZYXM0.str()) + "]" + " 病人ID:[" +
+             text::FloatTostr_bd(TJyxx.BRID00) + "]" + " 住院号:[" +
+             text::Trim(TJyxx.ZYHGHH.str()) + "]" + " 病人姓名:[" + text::Trim(TBrxx.BRXM00) + "]" +
+             " 交易金额:[" + amount_text(TJyxx.JFJE00) + "]");
+}
+
+void write_back_returned(const std::vector<FieldRow>& order, db::Query& fields,
+                         std::string_view serial,
+                         const std::function<std::string(const std::string& key)>& returned) {
+    for (const FieldRow& row : order) {
+        if (!is_returned(row)) continue;
+        const std::string value = returned(row.ZDBM00);
+        if (value.empty()) continue;
+        Update_ZFRZMX_JKFHZ0(fields, serial, row.ZDBM00, value);
+        log_line("<<更新BM_ZFFSMX>>[" + row.ZDSM00 + "]:" + row.ZDBM00 + "=" + value);
+    }
+}
+
 }  // namespace paxtide::channels

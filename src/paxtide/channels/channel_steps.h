@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/bounded_text.h"
 #include "db/query.h"
@@ -62,5 +64,18 @@ std::string listed_simulation(std::size_t* position = nullptr);
 // refunded again; the platform's last words follow. Passes db::Error on.
 void leave_unresolved(db::Query& log, std::string_view serial, std::string_view platform,
                       text::Counted& PERRMSG);
+
+// The opening lines of a function channel's exchange: the host's request
+// parameters, then one line naming the order, its barcode, refunded order,
+// interface, method, (with_detail) payment detail, operator, patient and
+// amount.
+void log_order_request(std::string_view serial, bool with_detail);
+
+// Writes what the reply returned for each of the order's returned fields
+// (FSLX00 "1" or "2", in the rows' order) into its JKFHZ0, non-empty values
+// only, each logged. `returned` gives the reply's value for a field key.
+void write_back_returned(const std::vector<FieldRow>& order, db::Query& fields,
+                         std::string_view serial,
+                         const std::function<std::string(const std::string& key)>& returned);
 
 }  // namespace paxtide::channels

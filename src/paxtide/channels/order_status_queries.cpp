@@ -17,6 +17,7 @@
 #include "paxtide/channels/soap/soap_client.h"
 #include "paxtide/channels/state_tables.h"
 #include "paxtide/channels/yl/yl_client.h"
+#include "paxtide/channels/yl/yl_reply.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/forms/polling_form.h"
 #include "paxtide/forms/simulation_replies.h"
@@ -116,14 +117,13 @@ void TFrmPayWaiting::query_yl(const std::string& n) {
     log_only("返回报文:" + reply);
     log_only("解析-->循环订单查询返回报文:次数[" + n + "]");
 
-    pugi::xml_document doc;
-    if (load_xml(doc, reply)) {
-        Pay_JYCX_RespCode_Str = element(doc, "result");
+    if (const channels::yl::Reply r = channels::yl::read_reply(reply); r.read) {
+        Pay_JYCX_RespCode_Str = r.result;
         Pay_JYCX_RespCode_MC = Pay_JYCX_RespCode_Str == "00" ? "成功" : "失败";
-        Pay_JYCX_TradeResult_Str = element(doc, "trade_status");
+        Pay_JYCX_TradeResult_Str = r.trade_status;
         Pay_JYCX_TradeResult_MC = channels::Get_YL_Pay_JKZTMC(Pay_JYCX_TradeResult_Str, "1");
-        Pay_JYCX_OrderId_Str = element(doc, "out_trade_no");
-        Pay_JYCX_TransactionId_Str = element(doc, "trade_no");
+        Pay_JYCX_OrderId_Str = r.out_trade_no;
+        Pay_JYCX_TransactionId_Str = r.trade_no;
     } else {
         clear_parsed();
     }

@@ -28,8 +28,12 @@ void wait_for_outcome(std::string_view serial, const PollingQuery& query) {
     form.set_Pay_JYCX_ZYID00(text::FloatTostr_bd(TJyxx.ZYGHID));
     form.set_Pay_JYCX_JYJE00(amount_text(TJyxx.JFJE00));
     form.set_Pay_JYCX_FKTM00(refund ? TJyxx.FKTM00_Ord : text::Trim(TJyxx.FKTM00.str()));
-    form.set_Pay_JYCX_PTDDH0(refund ? TJyxx.OrderId_Ord : TJyxx.OrderId);
-    form.set_Pay_JYCX_QDDDH0(refund ? TJyxx.TransactionId_Ord : TJyxx.TransactionId);
+    form.set_Pay_JYCX_PTDDH0(query.platform_serial ? std::string(*query.platform_serial)
+                             : refund              ? TJyxx.OrderId_Ord
+                                                   : TJyxx.OrderId);
+    form.set_Pay_JYCX_QDDDH0(query.channel_serial ? std::string(*query.channel_serial)
+                             : refund             ? TJyxx.TransactionId_Ord
+                                                  : TJyxx.TransactionId);
     form.set_Pay_JYCX_DDLSH0(serial);
     // What the call has written is committed (when the caller lets the
     // library commit) before the wait: another desk must not find the

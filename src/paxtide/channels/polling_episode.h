@@ -4,6 +4,7 @@
 // until it sees a definite outcome, the query limit or the operator's cancel.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ struct PollingQuery {
     std::string_view url = {};
     std::vector<std::string> fields = {};
     std::string_view request = {};
+    // The platform's and the channel's serials the form shows, where the
+    // channel keeps its own; otherwise those of the transaction context.
+    std::optional<std::string_view> platform_serial = {};
+    std::optional<std::string_view> channel_serial = {};
 };
 
 // Shows the form for order `serial` (a refund shows the refunded payment's

@@ -11,9 +11,9 @@
 #include "paxtide/channels/lkwl/lkwl_channel.h"
 #include "paxtide/channels/mispos/mispos_terminal.h"
 #include "paxtide/channels/rb/rb_channel.h"
-#include "paxtide/channels/unavailable_channels.h"
 #include "paxtide/channels/vm/vm_channel.h"
 #include "paxtide/channels/yjpay/yjpay_channel.h"
+#include "paxtide/channels/yl/yl_channel.h"
 #include "paxtide/context/transaction_context.h"
 #include "paxtide/hospital/patient_lookups.h"
 #include "paxtide/hospital/payment_log.h"
@@ -157,7 +157,11 @@ void run_vendor_channel(TFrmPayMain& main, VendorRoute route) {
             return run_function_channel(main, channels::Exe_JKZLDMF_PAY);
         case VendorRoute::yl:
             run_function_channel(main, channels::Exe_YL_PAY);
-            TJyxx.result = Get_JK_Result(TJyxx.XTCSZ0, TJyxx.ZFQDBM, TJyxx.respCode.str());
+            // The letter chose the channel in any case; the same letter must
+            // find its success code, or a payment taken would be reported
+            // failed and charged again.
+            TJyxx.result =
+                Get_JK_Result(text::UpperCase(TJyxx.XTCSZ0), TJyxx.ZFQDBM, TJyxx.respCode.str());
             return;
         case VendorRoute::rbpay:
             return run_function_channel(main, channels::Exe_RBPAY_PAY);

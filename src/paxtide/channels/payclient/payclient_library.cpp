@@ -101,7 +101,8 @@ std::string client_folder() {
 }
 
 int32_t exchange_reporting(std::string_view AIndata, text::Counted& AReCode, text::Counted& AErrmsg,
-                           std::string& AOutdata, bool keep_loaded) {
+                           std::string& AOutdata, bool keep_loaded, bool* reached) {
+    if (reached != nullptr) *reached = false;
     TJyxx.pindata = AIndata;
     const std::string file = payclient_file_name();
     const std::string folder = client_folder();
@@ -120,6 +121,7 @@ int32_t exchange_reporting(std::string_view AIndata, text::Counted& AReCode, tex
          false},
         symbol, why);
     if (library == nullptr) return fail(why);
+    if (reached != nullptr) *reached = true;
     const std::optional<int32_t> result = call_client(reinterpret_cast<PayTrans>(symbol), AIndata);
     if (keep_loaded) kept_service_client() = std::move(library);
     if (!result) return fail("调用" + file + "异常！");
@@ -195,12 +197,17 @@ std::optional<int32_t> PayclientSession::trans(std::string_view request, std::st
 
 int32_t Exe_YH_PAY_Service(std::string_view AIndata, text::Counted& AReCode, text::Counted& AErrmsg,
                            std::string& AOutdata) {
-    return exchange_reporting(AIndata, AReCode, AErrmsg, AOutdata, true);
+    return exchange_reporting(AIndata, AReCode, AErrmsg, AOutdata, true, nullptr);
 }
 
 int32_t Exe_YH_PAY_Trading(std::string_view AIndata, text::Counted& AReCode, text::Counted& AErrmsg,
                            std::string& AOutdata) {
-    return exchange_reporting(AIndata, AReCode, AErrmsg, AOutdata, false);
+    return exchange_reporting(AIndata, AReCode, AErrmsg, AOutdata, false, nullptr);
+}
+
+int32_t yh_trading_exchange(std::string_view AIndata, text::Counted& AReCode,
+                            text::Counted& AErrmsg, std::string& AOutdata, bool& reached) {
+    return exchange_reporting(AIndata, AReCode, AErrmsg, AOutdata, false, &reached);
 }
 
 }  // namespace paxtide

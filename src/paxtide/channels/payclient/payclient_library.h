@@ -38,6 +38,11 @@ int32_t Exe_YH_PAY_Service(std::string_view AIndata, text::Counted& AReCode, tex
                            std::string& AOutdata);
 int32_t Exe_YH_PAY_Trading(std::string_view AIndata, text::Counted& AReCode, text::Counted& AErrmsg,
                            std::string& AOutdata);
+// The trading call that also says whether the request was handed to the
+// client (`reached`): after that the platform may have acted on it,
+// whatever came back.
+int32_t yh_trading_exchange(std::string_view AIndata, text::Counted& AReCode,
+                            text::Counted& AErrmsg, std::string& AOutdata, bool& reached);
 
 // The client loaded for one operation of the callers that report a client
 // that is missing or cannot be used in their own words (the wristband vendor

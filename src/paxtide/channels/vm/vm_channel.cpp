@@ -73,18 +73,6 @@ std::string simulated_interaction(db::Query& general) {
     return flag;
 }
 
-void log_request(const std::string& serial) {
-    log_line("HIS内部请求参数=" + TJyxx.InPara);
-    log_line("订单流水号:[" + serial + "]" + " 付款条码:[" + text::Trim(TJyxx.FKTM00.str()) + "]" +
-             " 退款订单号:[" + text::Trim(TJyxx.TKDDH0.str()) + "]" + " 接口名称:[" +
-             text::Trim(TJyxx.JKLXMC) + "]" + " 支付方式:[" + text::Trim(TJyxx.ZFFSMC) + "]" +
-             " 支付明细:[" + text::Trim(TJyxx.ZFMXBH) + "]" + " 操作员:[" +
-             text::Trim(TJyxx.CZYXM0.str()) + "]" + " 病人ID:[" +
-             text::FloatTostr_bd(TJyxx.BRID00) + "]" + " 住院号:[" +
-             text::Trim(TJyxx.ZYHGHH.str()) + "]" + " 病人姓名:[" + text::Trim(TBrxx.BRXM00) +
-             "]" + " 交易金额:[" + amount_text(TJyxx.JFJE00) + "]");
-}
-
 // The hospital's side of a refund before the platform hears of it. False
 // when the refund must stop here.
 bool hold_refund(db::Query& rows, db::Query& fields, std::string_view serial,
@@ -197,7 +185,7 @@ bool pay_or_refund(db::Query& rows, db::Query& fields, db::Query& general,
     TJyxx.SFMNJH = simulated_interaction(general);
 
     log_begin();
-    log_request(serial);
+    log_order_request(serial, true);
     log_line("请求url:" + address);
     const std::vector<FieldRow> order = order_rows(rows, serial);
     address += query_string(order, serial, TJyxx.JFJE00, field_key());
@@ -263,13 +251,8 @@ bool pay_or_refund(db::Query& rows, db::Query& fields, db::Query& general,
 
 void write_back(const std::vector<FieldRow>& order, db::Query& fields, std::string_view serial,
                 std::string_view reply) {
-    for (const FieldRow& row : order) {
-        if (!is_returned(row)) continue;
-        const std::string value = returned_member(reply, row.ZDBM00);
-        if (value.empty()) continue;
-        Update_ZFRZMX_JKFHZ0(fields, serial, row.ZDBM00, value);
-        log_line("<<更新BM_ZFFSMX>>[" + row.ZDSM00 + "]:" + row.ZDBM00 + "=" + value);
-    }
+    write_back_returned(order, fields, serial,
+                        [&](const std::string& key) { return returned_member(reply, key); });
 }
 
 }  // namespace vm

@@ -15,7 +15,8 @@
 namespace paxtide::channels {
 
 int Exe_YL_pay_client_Dll(std::string_view AInReq, std::string& AOutReq, std::string& DllReCode,
-                          std::string& DllErrMsg) {
+                          std::string& DllErrMsg, bool* called) {
+    if (called != nullptr) *called = false;
     AOutReq.clear();
     DllReCode.clear();
     DllErrMsg.clear();
@@ -46,6 +47,7 @@ int Exe_YL_pay_client_Dll(std::string_view AInReq, std::string& AOutReq, std::st
     int result = kNotCalled;
     try {
         const std::string request = text::utf8_to_gbk(AInReq);
+        if (called != nullptr) *called = true;
         std::vector<char> area(kYlReplyArea, '\0');
         result = entry(request.c_str(), area.data());
         // A library that filled the whole area without a terminator still

@@ -14,9 +14,11 @@ using PayTransEntry = int (*)(const char* request, char* reply);
 
 // Sends AInReq, returns the library's result (-9999 when it could not be
 // called) with the reply in AOutReq. DllReCode is "-9999" and DllErrMsg says
-// why when the library is missing, cannot be loaded or failed inside; a
-// library without the entry Pay_Trans raises.
+// why when the library is missing, cannot be loaded, has no entry Pay_Trans
+// or failed inside. `called` (when given) says whether the request was
+// handed to the library at all: after that the platform may have received
+// it, whatever came back.
 int Exe_YL_pay_client_Dll(std::string_view AInReq, std::string& AOutReq, std::string& DllReCode,
-                          std::string& DllErrMsg);
+                          std::string& DllErrMsg, bool* called = nullptr);
 
 }  // namespace paxtide::channels
