@@ -1,6 +1,8 @@
 #include "bench_host.h"
 
 #include <dlfcn.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -49,7 +51,13 @@ Host::Host(Backend backend) : backend_(backend) {
     library_ = dlopen(PAXTIDE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (!library_) throw std::runtime_error(std::string("cannot load the library: ") + dlerror());
     if (backend == Backend::sqlite) {
-        if (hisdb_open("sqlite::memory:", &db_) != HISDB_OK) {
+        // What hisdb_open does for a database in memory.
+        if (sqlite3_open(":memory:", &sqlite_) != SQLITE_OK) {
+            throw std::runtime_error("cannot open SQLite in memory");
+        }
+        sqlite3_extended_result_codes(sqlite_, 1);
+        sqlite3_busy_timeout(sqlite_, 5000);
+        if (hisdb_adopt_sqlite(sqlite_, &db_) != HISDB_OK) {
             throw std::runtime_error(hisdb_open_errmsg());
         }
         refhis::install(db_);
@@ -70,6 +78,14 @@ Host::Host(Backend backend) : backend_(backend) {
         throw std::runtime_error(odbc_postgres_unavailable());
 #endif
     }
+    if (backend == Backend::postgresql) {
+        pg_ = PQconnectdb(uri.c_str());
+        if (PQstatus(pg_) != CONNECTION_OK) {
+            throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(pg_));
+        }
+        if (hisdb_adopt_pg(pg_, &db_) != HISDB_OK) throw std::runtime_error(hisdb_open_errmsg());
+        return;
+    }
     if (hisdb_open(uri.c_str(), &db_) != HISDB_OK) {
         throw std::runtime_error(hisdb_open_errmsg());
     }
@@ -80,6 +96,8 @@ Host::Host(Backend backend) : backend_(backend) {
 
 Host::~Host() {
     if (db_) hisdb_close(db_);
+    if (sqlite_) sqlite3_close(sqlite_);
+    if (pg_) PQfinish(pg_);
     scratch_.reset();
     if (library_) dlclose(library_);
     unsetenv("PAXTIDE_HOST_DIR");

@@ -12,6 +12,9 @@
 #include "export_table.h"
 #include "hisdb.h"
 
+struct sqlite3;
+struct pg_conn;
+
 namespace bench {
 
 // PostgreSQL through libpq (the native backend) or through the PostgreSQL
@@ -28,6 +31,11 @@ class Host {
     Host& operator=(const Host&) = delete;
 
     hisdb* db() const { return db_; }
+    // The connection under the port, opened by the desk and lent to it (as
+    // a host lends its own), for the floor's raw statements; nullptr when
+    // the port reaches the database through ODBC.
+    sqlite3* sqlite() const { return sqlite_; }
+    pg_conn* pg() const { return pg_; }
     Backend backend() const { return backend_; }
     const std::filesystem::path& folder() const { return folder_; }
 
@@ -47,6 +55,8 @@ class Host {
     std::filesystem::path folder_;
     void* library_ = nullptr;
     hisdb* db_ = nullptr;
+    sqlite3* sqlite_ = nullptr;
+    pg_conn* pg_ = nullptr;
     std::shared_ptr<void> scratch_;  // the PostgreSQL database, dropped last
 };
 

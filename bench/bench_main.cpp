@@ -9,9 +9,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
+void write_log_lines(long lines, bool in_call);
 void register_payments();
 void register_logging_payments();
 void register_statement_benchmarks();
@@ -28,21 +30,12 @@ class Collector : public benchmark::ConsoleReporter {
         for (const Run& r : runs) {
             if (r.error_occurred || r.iterations <= 0) continue;
             const std::string name = r.run_name.str();
-            if (name.find("/paired/") != std::string::npos &&
-                (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")) {
-                auto counter = [&](const char* key) {
-                    const auto it = r.counters.find(key);
-                    return it == r.counters.end() ? 0.0 : it->second.value;
-                };
-                paired[name] = {counter("library_us"),   counter("floor_us"),
-                                counter("overhead_pct"), counter("library_cpu_us"),
-                                counter("floor_cpu_us"), counter("overhead_cpu_pct")};
-            }
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (median || (r.run_type == Run::RT_Iteration && !medians.count(name))) {
                 times[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-                medians.insert(name);
-            } else if (r.run_type == Run::RT_Iteration && !medians.count(name)) {
-                times[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+                auto& kept = counters[name];
+                for (const auto& [key, c] : r.counters) kept[key] = c.value;
+                if (median) medians.insert(name);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -53,10 +46,13 @@ class Collector : public benchmark::ConsoleReporter {
     };
     std::map<std::string, Times> times;  // in the run's unit
     std::set<std::string> medians;
-    // Library payment and floor measured in turn: wall us, wall us, %, cpu
-    // us, cpu us, %.
-    std::map<std::string, std::vector<double>> paired;
+    std::map<std::string, std::map<std::string, double>> counters;  // by benchmark
 };
+
+double counter(const std::map<std::string, double>& counters, const char* key) {
+    const auto it = counters.find(key);
+    return it == counters.end() ? 0.0 : it->second;
+}
 
 // "<payment>/library" next to "<payment>/floor", from separate runs (logging
 // as the benchmark sets it): the library's overhead over the database work
@@ -85,15 +81,59 @@ void print_ratios(const std::map<std::string, Collector::Times>& times) {
     }
 }
 
-// The side-by-side measurements, the figure to judge the overhead by.
-void print_paired(const std::map<std::string, std::vector<double>>& paired) {
-    if (paired.empty()) return;
-    std::printf("\n%-56s %10s %10s %9s %10s %10s %9s\n", "paired, Log_Open N (us)", "library",
-                "floor", "overhead", "lib cpu", "floor cpu", "overhead");
-    for (const auto& [name, v] : paired) {
-        std::printf("%-56s %10.1f %10.1f %8.1f%% %10.1f %10.1f %8.1f%%%s\n", name.c_str(), v[0],
-                    v[1], v[2], v[3], v[4], v[5],
-                    v[2] > 25 || v[5] > 25 ? "  over the 25% goal" : "");
+// The side-by-side measurements, the figure to judge the overhead by: the
+// library's time over its floor's in the same loop, with the log off and on,
+// and the heap allocations of each per payment.
+void print_paired(const std::map<std::string, std::map<std::string, double>>& counters) {
+    bool header = false;
+    for (const auto& [name, c] : counters) {
+        if (name.find("/paired/") == std::string::npos || counter(c, "floor_us") <= 0) continue;
+        if (!header) {
+            std::printf("\n%-48s %9s %9s %6s %9s %9s %6s %8s %8s\n", "paired (us)", "library",
+                        "floor", "ratio", "lib cpu", "flr cpu", "ratio", "allocs", "flr allc");
+            header = true;
+        }
+        const double ratio = counter(c, "library_us") / counter(c, "floor_us");
+        const double ratio_cpu = counter(c, "library_cpu_us") / counter(c, "floor_cpu_us");
+        std::printf("%-48s %9.1f %9.1f %5.2fx %9.1f %9.1f %5.2fx %8.0f %8.0f%s\n", name.c_str(),
+                    counter(c, "library_us"), counter(c, "floor_us"), ratio,
+                    counter(c, "library_cpu_us"), counter(c, "floor_cpu_us"), ratio_cpu,
+                    counter(c, "allocations"), counter(c, "floor_allocations"),
+                    ratio > 1.25 || ratio_cpu > 1.25 ? "  over the 1.25x goal" : "");
+    }
+}
+
+// Round trips each benchmarked export made per payment next to the fewest
+// its paid path can make.
+void print_round_trips(const std::map<std::string, std::map<std::string, double>>& counters) {
+    bool header = false;
+    for (const auto& [name, c] : counters) {
+        const std::string suffix = "/library";
+        if (name.size() <= suffix.size() ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+            counter(c, "min_round_trips") <= 0) {
+            continue;
+        }
+        if (!header) {
+            std::printf("\n%-40s %22s %22s\n", "round trips per payment",
+                        "made (stmt+proc+end)", "minimum (stmt+proc+end)");
+            header = true;
+        }
+        const auto trips = [&](const char* total, const char* stmt, const char* proc,
+                               const char* end) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.0f (%.0f+%.0f+%.0f)", counter(c, total),
+                          counter(c, stmt), counter(c, proc), counter(c, end));
+            return std::string(text);
+        };
+        const double made = counter(c, "round_trips");
+        const double minimum = counter(c, "min_round_trips");
+        std::printf("%-40s %22s %22s%s\n", name.substr(0, name.size() - suffix.size()).c_str(),
+                    trips("round_trips", "statements", "procedures", "commits_rollbacks").c_str(),
+                    trips("min_round_trips", "min_statements", "min_procedures",
+                          "min_commits_rollbacks")
+                        .c_str(),
+                    made > minimum ? "  over the minimum" : "");
     }
 }
 
@@ -124,6 +164,20 @@ void print_odbc(const std::map<std::string, Collector::Times>& times) {
 int main(int argc, char** argv) {
     // Forms are shown by the headless renderer, never by a Qt plug-in.
     setenv("PAXTIDE_UI", "headless", 0);
+    // --log-lines=N or --log-lines-in-call=N: writes N day-log lines and
+    // stops, for strace to count the system calls (scripts/bench.sh
+    // --log-syscalls).
+    if (argc == 2) {
+        const std::string arg = argv[1];
+        for (const auto& [option, in_call] :
+             {std::pair{std::string("--log-lines="), false},
+              std::pair{std::string("--log-lines-in-call="), true}}) {
+            if (arg.rfind(option, 0) == 0) {
+                bench::write_log_lines(std::stol(arg.substr(option.size())), in_call);
+                return 0;
+            }
+        }
+    }
     bench::register_payments();
     bench::register_logging_payments();
     bench::register_statement_benchmarks();
@@ -132,7 +186,8 @@ int main(int argc, char** argv) {
     Collector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_ratios(reporter.times);
-    print_paired(reporter.paired);
+    print_paired(reporter.counters);
+    print_round_trips(reporter.counters);
     print_odbc(reporter.times);
     benchmark::Shutdown();
     return 0;

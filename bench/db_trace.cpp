@@ -37,6 +37,11 @@ int64_t number(const std::string& text) {
 
 }  // namespace
 
+const std::string& this_run(const Renamed& renamed, const std::string& recorded) {
+    auto it = renamed.find(recorded);
+    return it == renamed.end() ? recorded : it->second;
+}
+
 TraceRecorder::TraceRecorder(hisdb* db) : db_(db) {
     hisdb_set_trace(db_, &TraceRecorder::on_event, this);
 }
@@ -87,13 +92,6 @@ RoundTrips count_round_trips(const std::vector<TracedEvent>& events) {
 
 namespace {
 
-// Values a replayed procedure returned in place of the recorded ones.
-using Renamed = std::map<std::string, std::string>;
-
-const std::string& this_run(const Renamed& renamed, const std::string& recorded) {
-    auto it = renamed.find(recorded);
-    return it == renamed.end() ? recorded : it->second;
-}
 
 // The recorded answer of the call at events[call]: the next caller-level
 // return event (the events in between are the procedure's own).
@@ -130,7 +128,7 @@ void check_outputs(const TracedEvent& call, const TracedEvent& answer, const his
 
 }  // namespace
 
-void replay(hisdb* db, const std::vector<TracedEvent>& events) {
+void replay(hisdb* db, const std::vector<TracedEvent>& events, StatementRunner* runner) {
     Renamed renamed;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const TracedEvent& e = events[i];
@@ -161,6 +159,14 @@ void replay(hisdb* db, const std::vector<TracedEvent>& events) {
                 throw;
             }
             hisdb_params_free(p);
+            continue;
+        }
+        if (runner != nullptr) {
+            if (e.kind == HISDB_TRACE_STATEMENT) {
+                runner->run(e, renamed);
+            } else {
+                runner->end_transaction(e.kind == HISDB_TRACE_COMMIT);
+            }
             continue;
         }
         hisdb_stmt* st = nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,24 @@ struct RoundTrips {
 };
 RoundTrips count_round_trips(const std::vector<TracedEvent>& events);
 
+// Serials a replayed procedure drew in place of the recorded ones (recorded
+// text -> this run's), and the text to bind for a recorded one.
+using Renamed = std::map<std::string, std::string>;
+const std::string& this_run(const Renamed& renamed, const std::string& recorded);
+
+// Runs the caller's statements and transaction ends of a replay some other
+// way than through hisdb (the database's own client API: physical_floor.h).
+class StatementRunner {
+  public:
+    virtual ~StatementRunner() = default;
+    // One statement with its recorded values (a serial replaced by this
+    // run's), run to its end, every column of every row read; throws
+    // std::runtime_error with the database's text.
+    virtual void run(const TracedEvent& statement, const Renamed& renamed) = 0;
+    // A recorded COMMIT (true) or Rollback: ends the open transaction, if any.
+    virtual void end_transaction(bool commit) = 0;
+};
+
 // Runs the caller's events again through hisdb, with the recorded values:
 // statements prepared, bound, stepped to the end and finalized as a query
 // component does; procedures called with their recorded inputs. Nested events
@@ -63,8 +82,9 @@ RoundTrips count_round_trips(const std::vector<TracedEvent>& events);
 // answered the payment, except for a serial it draws from a sequence (the
 // order number), which then replaces the recorded one in what follows, as the
 // library would have used it. Throws std::runtime_error on the first failure
-// or difference.
-void replay(hisdb* db, const std::vector<TracedEvent>& events);
+// or difference. With a runner, statements, COMMIT and Rollback go through it
+// instead (procedures still through hisdb).
+void replay(hisdb* db, const std::vector<TracedEvent>& events, StatementRunner* runner = nullptr);
 
 // The database before a payment: a copy of every table (and, on PostgreSQL,
 // every sequence's position). restore() puts back the tables the payment

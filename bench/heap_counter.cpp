@@ -10,6 +10,7 @@ namespace bench::heap {
 namespace {
 
 std::atomic<std::size_t> g_live{0};
+std::atomic<std::size_t> g_allocations{0};
 std::atomic<std::size_t> g_peak{0};
 
 void counted(void* p) {
@@ -46,8 +47,31 @@ std::size_t peak() {
 void reset_peak() {
     g_peak.store(live(), std::memory_order_relaxed);
 }
+std::size_t allocations() {
+    return g_allocations.load(std::memory_order_relaxed);
+}
 
 }  // namespace bench::heap
+
+// The C library's own entry points, which the counting ones call.
+extern "C" {
+void* __libc_malloc(std::size_t n);
+void* __libc_calloc(std::size_t n, std::size_t size);
+void* __libc_realloc(void* p, std::size_t n);
+
+void* malloc(std::size_t n) {
+    bench::heap::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t n, std::size_t size) {
+    bench::heap::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t n) {
+    bench::heap::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, n);
+}
+}
 
 void* operator new(std::size_t n) {
     return bench::heap::allocate(n);

@@ -22,6 +22,8 @@
 
 #include "bench_host.h"
 #include "db_trace.h"
+#include "heap_counter.h"
+#include "physical_floor.h"
 #include "spent_time.h"
 
 namespace bench {
@@ -69,16 +71,43 @@ const Args kDispatchPayment = {
     {"PCOMMIT", "Y"},
 };
 
+// The fewest round trips each paid path can make, from its traced statements
+// (PAX_BENCH_DUMP_TRACE=1): every statement reads or writes something the
+// payment needs, and a COMMIT ends each stretch of writes that must be kept
+// before the next wait or step that may fail.
+//
+// His_QroPayPublic_MZ: 10 statements (settings, operator, patient, the
+// type's name twice for two kinds, the order's request fields twice, the
+// request, the reply, the card number), 2 procedures (registration, top-up)
+// and 4 COMMITs: the registration, the request before the platform is asked,
+// its reply, the top-up.
+constexpr RoundTrips MINIMUM_QRO_PAY_PUBLIC_MZ{10, 2, 4, 0};
+// His_DLL_PayPublic through JKZLPAY: 13 statements (settings, the payment
+// type, its name, operator, patient, the hospital's id, the order's fields,
+// request, reply, answer, the two returned fields, the paid state), 2
+// procedures (registration, confirmation) and 3 COMMITs: the registration
+// before the channel is asked, the channel's rows, the confirmation. The
+// paid-state query only reads: no COMMIT after it.
+constexpr RoundTrips MINIMUM_DLL_PAY_PUBLIC{13, 2, 3, 0};
+// The VM channel's payment has not been worked through: no minimum, and the
+// round-trip table leaves it out.
+constexpr RoundTrips MINIMUM_DLL_PAY_PUBLIC_VM{0, 0, 0, 0};
+
 struct Payment {
     const char* export_name;
     const Args* args;
     const char* channel = nullptr;  // the dispatcher's route, in simulation mode
+    // The fewest round trips the flow's paid path can make (see MINIMUM_*).
+    RoundTrips minimum;
 };
 
-const Payment kOutpatient{"His_QroPayPublic_MZ", &kOutpatientPayment};
-const Payment kDispatch{"His_DLL_PayPublic", &kDispatchPayment, "JKZLPAY"};
+const Payment kOutpatient{"His_QroPayPublic_MZ", &kOutpatientPayment, nullptr,
+                          MINIMUM_QRO_PAY_PUBLIC_MZ};
+const Payment kDispatch{"His_DLL_PayPublic", &kDispatchPayment, "JKZLPAY",
+                        MINIMUM_DLL_PAY_PUBLIC};
 // The same payment routed to the VM channel.
-const Payment kVmDispatch{"His_DLL_PayPublic", &kDispatchPayment, "VMPAY"};
+const Payment kVmDispatch{"His_DLL_PayPublic", &kDispatchPayment, "VMPAY",
+                          MINIMUM_DLL_PAY_PUBLIC_VM};
 
 void configure(Host& host, const Payment& payment, const std::string& log_open) {
     host.setting("MZMLZFFS", "24");
@@ -129,6 +158,15 @@ std::size_t log_lines(const std::filesystem::path& folder) {
 
 enum class Mode { library, floor, paired };
 
+// The statements through the database's own client API where the benchmark
+// has the connection (SQLite, libpq); through ODBC the replay goes through
+// hisdb.
+std::unique_ptr<StatementRunner> physical_floor(const Host& host) {
+    if (host.sqlite() != nullptr) return sqlite_floor(host.sqlite());
+    if (host.pg() != nullptr) return libpq_floor(host.pg());
+    return nullptr;
+}
+
 
 // One benchmark: the library's payment or its floor, on one backend.
 void run(benchmark::State& state, Backend backend, const Payment& payment, Mode mode,
@@ -136,8 +174,10 @@ void run(benchmark::State& state, Backend backend, const Payment& payment, Mode 
     std::unique_ptr<Host> host;
     std::vector<TracedEvent> events;
     std::unique_ptr<StateSnapshot> snapshot;
+    std::unique_ptr<StatementRunner> runner;
     try {
         host = std::make_unique<Host>(backend);
+        runner = physical_floor(*host);
         configure(*host, payment, log_open);
         snapshot = std::make_unique<StateSnapshot>(host->db());
         {
@@ -149,8 +189,8 @@ void run(benchmark::State& state, Backend backend, const Payment& payment, Mode 
         snapshot->learn_changes();
         snapshot->restore();
         // The floor must reproduce the payment before it is timed.
-        if (mode == Mode::floor) {
-            replay(host->db(), events);
+        if (mode != Mode::library) {
+            replay(host->db(), events, runner.get());
             snapshot->restore();
         }
     } catch (const std::exception& e) {
@@ -159,14 +199,20 @@ void run(benchmark::State& state, Backend backend, const Payment& payment, Mode 
     }
     Spent library;
     Spent floor;
+    std::size_t library_allocations = 0;
+    std::size_t floor_allocations = 0;
     try {
         for (auto _ : state) {
             if (mode == Mode::paired) {
                 // The library's payment and its floor in turn, so that both
                 // meet the same load of a busy machine.
+                std::size_t before = heap::allocations();
                 const Spent a = measure([&] { pay(*host, payment); });
+                library_allocations += heap::allocations() - before;
                 snapshot->restore();
-                const Spent b = measure([&] { replay(host->db(), events); });
+                before = heap::allocations();
+                const Spent b = measure([&] { replay(host->db(), events, runner.get()); });
+                floor_allocations += heap::allocations() - before;
                 snapshot->restore();
                 library.wall += a.wall;
                 library.cpu += a.cpu;
@@ -175,10 +221,13 @@ void run(benchmark::State& state, Backend backend, const Payment& payment, Mode 
                 state.SetIterationTime((a.wall + b.wall) / 1e6);
                 continue;
             }
+            const std::size_t before = heap::allocations();
             if (mode == Mode::library) {
                 pay(*host, payment);
+                library_allocations += heap::allocations() - before;
             } else {
-                replay(host->db(), events);
+                replay(host->db(), events, runner.get());
+                floor_allocations += heap::allocations() - before;
             }
             state.PauseTiming();
             snapshot->restore();
@@ -196,7 +245,13 @@ void run(benchmark::State& state, Backend backend, const Payment& payment, Mode 
         state.counters["library_cpu_us"] = library.cpu / n;
         state.counters["floor_cpu_us"] = floor.cpu / n;
         state.counters["overhead_cpu_pct"] = 100 * (library.cpu / floor.cpu - 1);
+        state.counters["ratio"] = library.wall / floor.wall;
+        state.counters["ratio_cpu"] = library.cpu / floor.cpu;
     }
+    // Every malloc, calloc, realloc and operator new of the process.
+    const auto n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    if (mode != Mode::floor) state.counters["allocations"] = library_allocations / n;
+    if (mode != Mode::library) state.counters["floor_allocations"] = floor_allocations / n;
     if (mode == Mode::library && log_open == "Y") {
         // The recording payment wrote its lines too.
         state.counters["log_lines"] =
@@ -207,6 +262,10 @@ void run(benchmark::State& state, Backend backend, const Payment& payment, Mode 
     state.counters["statements"] = trips.statements;
     state.counters["procedures"] = trips.procedures;
     state.counters["commits_rollbacks"] = trips.transaction_ends;
+    state.counters["min_round_trips"] = payment.minimum.total();
+    state.counters["min_statements"] = payment.minimum.statements;
+    state.counters["min_procedures"] = payment.minimum.procedures;
+    state.counters["min_commits_rollbacks"] = payment.minimum.transaction_ends;
     if (backend == Backend::sqlite) state.counters["in_procedures"] = trips.nested_statements;
     state.counters["changed_tables"] = snapshot->changed_tables();
 }
@@ -280,13 +339,15 @@ void register_payment(const std::string& name, Backend backend, const Payment& p
     benchmark::RegisterBenchmark((name + "/floor").c_str(), [=](benchmark::State& s) {
         run(s, backend, payment, Mode::floor);
     })->Unit(benchmark::kMicrosecond);
-    // Library payment then floor, measured side by side; logging off, so that
-    // only the library's own work separates them.
-    benchmark::RegisterBenchmark(
-        (name + "/paired/Log_Open:N").c_str(),
-        [=](benchmark::State& s) { run(s, backend, payment, Mode::paired, "N"); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMicrosecond);
+    // Library payment then floor, measured side by side, with the text log
+    // off and on.
+    for (const char* log_open : {"N", "Y"}) {
+        benchmark::RegisterBenchmark(
+            (name + "/paired/Log_Open:" + log_open).c_str(),
+            [=](benchmark::State& s) { run(s, backend, payment, Mode::paired, log_open); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
 }
 
 }  // namespace

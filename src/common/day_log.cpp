@@ -1,14 +1,40 @@
 #include "common/day_log.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "common/gbk.h"
 #include "platform/clock.h"
-#include "platform/file_system.h"
 #include "platform/host_folder.h"
 
 namespace common {
+namespace {
+
+// A call writes to one or two logs; a scope keeps this many files open at
+// most (the first opened is closed to make room).
+constexpr std::size_t kMaxOpenFiles = 8;
+
+// The scope of the call running on this thread, or nullptr.
+thread_local DayLogScope* t_scope = nullptr;
+
+// Opens the day's file; the folders are made by the month's first line (or
+// again, should someone remove them).
+bool open_day_file(platform::AppendFile& file, const std::string& title_folder,
+                   const std::string& month_folder, const std::string& path) {
+    if (file.open(path)) return true;
+    return file.folder_missing() && platform::make_folder(title_folder) &&
+           platform::make_folder(month_folder) && file.open(path);
+}
+
+}  // namespace
+
+DayLogScope::DayLogScope() {
+    if (t_scope == nullptr) {
+        t_scope = this;
+        outermost_ = true;
+    }
+}
+
+DayLogScope::~DayLogScope() {
+    if (outermost_) t_scope = nullptr;
+}
 
 void append_day_log(std::string_view title, std::string_view prefix, std::string_view line,
                     bool timestamped) {
@@ -18,8 +44,16 @@ void append_day_log(std::string_view title, std::string_view prefix, std::string
 bool append_dated_line(std::string_view folder, std::string_view prefix,
                        std::string_view stamp_pattern, std::string_view line) {
     try {
+        DayLogScope* scope = t_scope;
         const platform::DateTime now = platform::clock().now();
-        const std::string title_folder = platform::host_folder() + std::string(folder) + "/";
+        std::string title_folder;
+        if (scope == nullptr) {
+            title_folder = platform::host_folder();
+        } else {
+            if (scope->host_folder_.empty()) scope->host_folder_ = platform::host_folder();
+            title_folder = scope->host_folder_;
+        }
+        title_folder.append(folder).push_back('/');
         const std::string month_folder = title_folder + platform::yyyymm(now) + "/";
         const std::string path =
             month_folder + std::string(prefix) + platform::yyyymmdd(now) + ".log";
@@ -30,16 +64,19 @@ bool append_dated_line(std::string_view folder, std::string_view prefix,
         std::string bytes = text::utf8_to_gbk(text);
         bytes += "\r\n";
 
-        // The folders are made by the month's first line (or again, should
-        // someone remove them); every other line costs one open.
-        std::FILE* f = platform::open_file(path, "ab");
-        if (f == nullptr && errno == ENOENT && platform::make_folder(title_folder) &&
-            platform::make_folder(month_folder)) {
-            f = platform::open_file(path, "ab");
+        if (scope == nullptr) {
+            platform::AppendFile file;
+            return open_day_file(file, title_folder, month_folder, path) && file.append(bytes);
         }
-        if (f == nullptr) return false;
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        return std::fclose(f) == 0 && written;
+        for (DayLogScope::OpenFile& f : scope->files_) {
+            if (f.path == path) return f.file.append(bytes);
+        }
+        platform::AppendFile file;
+        if (!open_day_file(file, title_folder, month_folder, path)) return false;
+        const bool written = file.append(bytes);
+        if (scope->files_.size() >= kMaxOpenFiles) scope->files_.erase(scope->files_.begin());
+        scope->files_.push_back({path, std::move(file)});
+        return written;
     } catch (...) {
         // Out of memory or a clock failure: the line is lost, the call goes on.
         return false;

@@ -20,10 +20,17 @@ bool blank(char c) {
 }
 
 // The next occurrence of `name` at or after `from`, ignoring ASCII case.
+// Every log line is searched for every secret's name, so the first letter
+// is looked for first and only where it stands is the rest compared.
 std::size_t find_name(const std::string& s, std::string_view name, std::size_t from) {
     if (name.empty() || s.size() < name.size()) return std::string::npos;
-    for (std::size_t i = from; i + name.size() <= s.size(); ++i) {
-        std::size_t k = 0;
+    const char first = lower(name[0]);
+    const char first_upper = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A')
+                                                          : first;
+    const std::size_t last = s.size() - name.size();
+    for (std::size_t i = from; i <= last; ++i) {
+        if (s[i] != first && s[i] != first_upper) continue;
+        std::size_t k = 1;
         while (k < name.size() && lower(s[i + k]) == lower(name[k])) ++k;
         if (k == name.size()) return i;
     }

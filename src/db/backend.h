@@ -34,6 +34,10 @@ public:
     // true: a row is ready; false: the statement has finished.
     virtual bool step() = 0;
 
+    // True once after the database compiled the statement again on its own
+    // (a schema change): its columns may have changed since they were read.
+    virtual bool recompiled() { return false; }
+
     virtual int column_count() const = 0;
     virtual std::string column_name(int index) const = 0;
     // HISDB_NULL, HISDB_INTEGER, HISDB_FLOAT or HISDB_TEXT for the current row.

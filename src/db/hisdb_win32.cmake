@@ -23,6 +23,7 @@ add_library(hisdb SHARED
   sqlite/host_functions.cpp
   sqlite/oracle_functions.cpp
   sqlite/sqlite_backend.cpp
+  sqlite/sqlite_dialect.cpp
 )
 set_target_properties(hisdb PROPERTIES OUTPUT_NAME hisdb PREFIX "")
 target_compile_definitions(hisdb PRIVATE HISDB_BUILDING)

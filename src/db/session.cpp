@@ -16,12 +16,17 @@ constexpr std::size_t max_cached_translations = 512;
 Cursor::Cursor(Session& session, std::shared_ptr<const Translation> translation,
                std::unique_ptr<Statement> statement)
     : session_(session), translation_(std::move(translation)), statement_(std::move(statement)) {
+    read_names();
+}
+
+void Cursor::read_names() {
+    names_.clear();
     if (statement_) {
         const int n = statement_->column_count();
         for (int i = 0; i < n; ++i) names_.push_back(statement_->column_name(i));
     }
-    texts_.resize(names_.size());
-    text_made_.resize(names_.size());
+    texts_.assign(names_.size(), std::string());
+    text_made_.assign(names_.size(), false);
 }
 
 int Cursor::param_index(std::string_view name) const {
@@ -124,6 +129,9 @@ bool Cursor::step() {
         running_ = false;
         throw;
     }
+    // A statement kept from an earlier use may have been compiled again for
+    // a changed table: its rows have the columns it has now.
+    if (statement_->recompiled()) read_names();
     if (!has_row_) {
         running_ = false;
         if (translation_->changes_rows && !statement_->read_only()) {

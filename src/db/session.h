@@ -51,6 +51,7 @@ public:
     double column_double(int index) const;
 
 private:
+    void read_names();
     // Binding starts the statement over, as a new execution.
     Statement& bindable();
     // The slot that keeps a bound value for the trace.

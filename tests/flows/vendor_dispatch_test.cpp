@@ -51,6 +51,46 @@ TEST_F(VendorDay, JkzlPaymentIsRegisteredPaidAndConfirmed) {
               std::string::npos);
 }
 
+// Each COMMIT of a paid payment ends work that wrote something: the
+// registration, the channel's rows, the confirmation. The paid-state query
+// between the last two only reads and is not committed on its own.
+TEST_F(VendorDay, PaidPaymentCommitsOnlyWhatItWrote) {
+    struct Event {
+        int kind;
+        std::string text;
+    };
+    route("JKZLPAY");
+    std::vector<Event> events;
+    hisdb_set_trace(
+        db_,
+        [](void* ctx, const char* text, int kind, const hisdb_params*) {
+            if ((kind & HISDB_TRACE_NESTED) == 0) {
+                static_cast<std::vector<Event>*>(ctx)->push_back({kind, text});
+            }
+        },
+        &events);
+    const auto out = pay();
+    hisdb_set_trace(db_, nullptr, nullptr);
+    ASSERT_EQ(out.result, 0) << output(out, "PERRMSG");
+
+    int commits = 0;
+    bool wrote = false;
+    for (const Event& e : events) {
+        const std::string head = e.text.substr(0, 6);
+        if (e.kind == HISDB_TRACE_PROCEDURE || head == "update" || head == "insert" ||
+            head == "delete") {
+            wrote = true;
+        } else if (e.kind == HISDB_TRACE_COMMIT) {
+            ++commits;
+            EXPECT_TRUE(wrote) << "COMMIT number " << commits << " ends a transaction that only read";
+            wrote = false;
+        }
+    }
+    std::string sequence;
+    for (const Event& e : events) sequence += std::to_string(e.kind) + " " + e.text + "\n";
+    EXPECT_EQ(commits, 3) << sequence;
+}
+
 TEST_F(VendorDay, LowerCaseLetterSelectsTheChannelWhateverTheDatabaseSays) {
     route("NOSUCH");
     const auto out = pay({{"PXTCSZ0", "r"}});

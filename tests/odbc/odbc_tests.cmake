@@ -42,6 +42,7 @@ add_executable(odbc_tests
   ${PROJECT_SOURCE_DIR}/src/db/odbc/odbc_dialect.cpp
   ${PROJECT_SOURCE_DIR}/src/db/odbc/odbc_diagnostics.cpp
   ${PROJECT_SOURCE_DIR}/src/db/postgres/pg_dialect.cpp
+  ${PROJECT_SOURCE_DIR}/src/db/sqlite/sqlite_dialect.cpp
 )
 target_include_directories(odbc_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../unit
                            ${PROJECT_SOURCE_DIR}/src)

@@ -4,19 +4,24 @@
 // reach the new one. A replay that quietly updates nothing would make the
 // library look slower than it is.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
 
 #include "db_trace.h"
 #include "hisdb.h"
+#include "physical_floor.h"
 
 namespace {
 
 class ReplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(hisdb_open("sqlite::memory:", &db_), HISDB_OK);
+        // The host's own connection, lent to the port: the physical floor
+        // runs its statements on it directly.
+        ASSERT_EQ(sqlite3_open(":memory:", &host_), SQLITE_OK);
+        ASSERT_EQ(hisdb_adopt_sqlite(host_, &db_), HISDB_OK);
         exec("create table ORDERS (DDLSH0 varchar(20) primary key, STATE varchar(10))");
         exec("create table ACCOUNT (BRID00 integer, BALANCE numeric)");
         exec("insert into ACCOUNT values (1, 0)");
@@ -24,7 +29,10 @@ protected:
         exec("COMMIT");
         ASSERT_EQ(hisdb_register_procedure(db_, "SP_REGISTER", register_order, nullptr), HISDB_OK);
     }
-    void TearDown() override { hisdb_close(db_); }
+    void TearDown() override {
+        hisdb_close(db_);
+        sqlite3_close(host_);
+    }
 
     void exec(const std::string& sql) {
         ASSERT_EQ(hisdb_exec(db_, sql.c_str()), HISDB_OK) << sql << ": " << hisdb_errmsg(db_);
@@ -76,6 +84,7 @@ protected:
     }
 
     hisdb* db_ = nullptr;
+    sqlite3* host_ = nullptr;
 };
 
 TEST_F(ReplayTest, FloorWritesToTheOrderItRegisteredAndMeetsTheSameDatabase) {
@@ -97,6 +106,28 @@ TEST_F(ReplayTest, FloorWritesToTheOrderItRegisteredAndMeetsTheSameDatabase) {
         EXPECT_TRUE(column("select DDLSH0 from ORDERS").empty());
         EXPECT_EQ(column("select BALANCE from ACCOUNT"), std::vector<std::string>{"0"});
         ASSERT_NO_THROW(bench::replay(db_, events));
+        EXPECT_EQ(column("select DDLSH0 || ':' || STATE from ORDERS"),
+                  std::vector<std::string>{std::string(serial) + ":paid"});
+    }
+}
+
+// The same through SQLite's own API, each text prepared once: the statements
+// reach the order the replayed registration drew, and the recorded COMMIT
+// ends the transaction the floor began.
+TEST_F(ReplayTest, PhysicalFloorWritesToTheOrderItRegistered) {
+    bench::StateSnapshot snapshot(db_);
+    std::vector<bench::TracedEvent> events;
+    {
+        bench::TraceRecorder recorder(db_);
+        pay();
+        events = recorder.events();
+    }
+    snapshot.learn_changes();
+    const auto floor = bench::sqlite_floor(host_);
+    for (const char* serial : {"20263", "20264"}) {
+        snapshot.restore();
+        ASSERT_NO_THROW(bench::replay(db_, events, floor.get()));
+        EXPECT_EQ(sqlite3_get_autocommit(host_), 1) << "the COMMIT ended the floor's transaction";
         EXPECT_EQ(column("select DDLSH0 || ':' || STATE from ORDERS"),
                   std::vector<std::string>{std::string(serial) + ":paid"});
     }

@@ -462,3 +462,174 @@ TEST_F(HisdbFile, WriteThatWaitsTooLongFailsWithTheDatabasesWords) {
 }
 
 }  // namespace
+
+// ---- statements kept per connection ----------------------------------------
+
+// A host's connection shows which statements the port keeps on it.
+class HisdbKeptStatements : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(sqlite3_open(":memory:", &host_), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(host_, "create table T(A text primary key)", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(hisdb_adopt_sqlite(host_, &db_), HISDB_OK);
+        ASSERT_EQ(hisdb_exec(db_, "insert into T values ('a')"), HISDB_OK);
+        ASSERT_EQ(hisdb_exec(db_, "insert into T values ('b')"), HISDB_OK);
+        ASSERT_EQ(hisdb_exec(db_, "COMMIT"), HISDB_OK);
+    }
+    void TearDown() override {
+        if (db_ != nullptr) hisdb_close(db_);
+        sqlite3_close(host_);
+    }
+    // Texts of the statements open on the connection (those starting so).
+    std::vector<std::string> kept(const std::string& starting = "") const {
+        std::vector<std::string> texts;
+        for (sqlite3_stmt* st = sqlite3_next_stmt(host_, nullptr); st != nullptr;
+             st = sqlite3_next_stmt(host_, st)) {
+            const std::string text = sqlite3_sql(st);
+            if (text.rfind(starting, 0) == 0) texts.push_back(text);
+        }
+        return texts;
+    }
+    hisdb_stmt* prepare(const char* sql) {
+        hisdb_stmt* st = nullptr;
+        EXPECT_EQ(hisdb_prepare(db_, sql, &st), HISDB_OK) << sql << ": " << hisdb_errmsg(db_);
+        return st;
+    }
+    sqlite3* host_ = nullptr;
+    hisdb* db_ = nullptr;
+};
+
+// The same text is compiled once; each use starts with nothing bound, and
+// the next cursor sees none of the previous one's values.
+TEST_F(HisdbKeptStatements, SameTextIsReusedWithItsValuesCleared) {
+    const char* sql = "select count(*), :k from T where A = :k";
+    hisdb_stmt* st = prepare(sql);
+    ASSERT_EQ(hisdb_bind_text(st, "k", "a"), HISDB_OK);
+    ASSERT_EQ(hisdb_step(st), HISDB_ROW);
+    EXPECT_STREQ(hisdb_column_text(st, 0), "1");
+    hisdb_finalize(st);
+    EXPECT_THAT(kept("select"), ::testing::ElementsAre("select count(*), ?1 from T where A = ?1"));
+
+    st = prepare(sql);
+    ASSERT_EQ(hisdb_step(st), HISDB_ROW);
+    EXPECT_STREQ(hisdb_column_text(st, 0), "0") << "the parameter is NULL again";
+    EXPECT_EQ(hisdb_column_type(st, 1), HISDB_NULL);
+    hisdb_finalize(st);
+    EXPECT_EQ(kept("select").size(), 1u) << "compiled once";
+}
+
+// Beyond the bound the least recently used statement is finalized; one used
+// again stays. (The set-up's inserts, BEGIN and COMMIT are older still and
+// go first.)
+TEST_F(HisdbKeptStatements, LeastRecentlyUsedIsFinalizedBeyondTheBound) {
+    const auto text = [](int i) { return "select " + std::to_string(i); };
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(hisdb_exec(db_, text(i).c_str()), HISDB_OK);
+    ASSERT_EQ(hisdb_exec(db_, text(0).c_str()), HISDB_OK);  // used again: the newest
+    ASSERT_EQ(hisdb_exec(db_, text(64).c_str()), HISDB_OK);
+    const std::vector<std::string> texts = kept();
+    EXPECT_EQ(texts.size(), 64u);
+    EXPECT_THAT(texts, ::testing::Contains(text(0)));
+    EXPECT_THAT(texts, ::testing::Contains(text(64)));
+    EXPECT_THAT(texts, ::testing::Not(::testing::Contains(text(1))));
+}
+
+// A table changed between two uses of the same text: the second use reads
+// the table as it is now, before and after its first row.
+TEST_F(HisdbKeptStatements, SchemaChangeBetweenUsesGivesTheNewColumns) {
+    ASSERT_EQ(hisdb_exec(db_, "select * from T"), HISDB_OK);
+    ASSERT_EQ(hisdb_exec(db_, "alter table T add column B text default 'x'"), HISDB_OK);
+    ASSERT_EQ(hisdb_exec(db_, "COMMIT"), HISDB_OK);
+    hisdb_stmt* st = prepare("select * from T");
+    EXPECT_EQ(hisdb_column_count(st), 2);
+    ASSERT_EQ(hisdb_step(st), HISDB_ROW);
+    ASSERT_EQ(hisdb_column_count(st), 2);
+    EXPECT_STREQ(hisdb_column_name(st, 1), "B");
+    EXPECT_STREQ(hisdb_column_text(st, 1), "x");
+    hisdb_finalize(st);
+}
+
+// Another connection changes the table while our statement is kept: SQLite
+// compiles it again when it runs, and its rows carry the new columns.
+TEST(HisdbKeptStatementsFile, SchemaChangeByAnotherConnectionGivesTheNewColumns) {
+    TempDir dir;
+    hisdb* ours = nullptr;
+    hisdb* theirs = nullptr;
+    ASSERT_EQ(hisdb_open(dir.uri("his.db").c_str(), &ours), HISDB_OK);
+    ASSERT_EQ(hisdb_open(dir.uri("his.db").c_str(), &theirs), HISDB_OK);
+    ASSERT_EQ(hisdb_exec(ours, "create table T(A text)"), HISDB_OK);
+    ASSERT_EQ(hisdb_exec(ours, "insert into T values ('a')"), HISDB_OK);
+    ASSERT_EQ(hisdb_exec(ours, "COMMIT"), HISDB_OK);
+    ASSERT_EQ(scalar(ours, "select * from T"), "a");
+    ASSERT_EQ(hisdb_exec(ours, "COMMIT"), HISDB_OK);
+
+    ASSERT_EQ(hisdb_exec(theirs, "alter table T add column B text default 'x'"), HISDB_OK);
+    ASSERT_EQ(hisdb_exec(theirs, "COMMIT"), HISDB_OK);
+
+    hisdb_stmt* st = nullptr;
+    ASSERT_EQ(hisdb_prepare(ours, "select * from T", &st), HISDB_OK);
+    ASSERT_EQ(hisdb_step(st), HISDB_ROW);
+    ASSERT_EQ(hisdb_column_count(st), 2);
+    EXPECT_STREQ(hisdb_column_name(st, 1), "B");
+    EXPECT_STREQ(hisdb_column_text(st, 1), "x");
+    hisdb_finalize(st);
+    hisdb_close(theirs);
+    hisdb_close(ours);
+}
+
+// Two cursors on the same text at once: the second gets a statement of its
+// own, and neither disturbs the other's rows.
+TEST_F(HisdbKeptStatements, SecondCursorOnTheSameTextGetsItsOwnStatement) {
+    const char* sql = "select A from T order by A";
+    hisdb_stmt* first = prepare(sql);
+    ASSERT_EQ(hisdb_step(first), HISDB_ROW);
+    EXPECT_STREQ(hisdb_column_text(first, 0), "a");
+
+    hisdb_stmt* second = prepare(sql);
+    EXPECT_EQ(kept("select").size(), 2u);
+    int n = 0;
+    while (hisdb_step(second) == HISDB_ROW) ++n;
+    EXPECT_EQ(n, 2);
+    hisdb_finalize(second);
+    EXPECT_EQ(kept("select").size(), 1u) << "the second one is finalized, not kept";
+
+    ASSERT_EQ(hisdb_step(first), HISDB_ROW);
+    EXPECT_STREQ(hisdb_column_text(first, 0), "b");
+    EXPECT_EQ(hisdb_step(first), HISDB_DONE);
+    hisdb_finalize(first);
+    EXPECT_EQ(kept("select").size(), 1u);
+}
+
+// A statement whose run failed is finalized, not handed out again; the text
+// works afresh on its next use.
+TEST_F(HisdbKeptStatements, FailedStatementIsDroppedAndTheTextWorksAgain) {
+    const char* sql = "insert into T values (:a)";
+    hisdb_stmt* st = prepare(sql);
+    ASSERT_EQ(hisdb_bind_text(st, "a", "a"), HISDB_OK);
+    EXPECT_EQ(hisdb_step(st), HISDB_ERROR);
+    EXPECT_THAT(hisdb_errmsg(db_), HasSubstr("UNIQUE"));
+    hisdb_finalize(st);
+    EXPECT_THAT(kept("insert into T values (?1)"), ::testing::IsEmpty());
+
+    st = prepare(sql);
+    ASSERT_EQ(hisdb_bind_text(st, "a", "c"), HISDB_OK);
+    EXPECT_EQ(hisdb_step(st), HISDB_DONE);
+    hisdb_finalize(st);
+    ASSERT_EQ(hisdb_exec(db_, "COMMIT"), HISDB_OK);
+    EXPECT_EQ(scalar(db_, "select count(*) from T"), "3");
+}
+
+// Closing the port's connection finalizes every statement it kept, also one
+// a cursor still held: the host's connection is left with none of ours.
+TEST_F(HisdbKeptStatements, ReleasedConnectionKeepsNoStatement) {
+    ASSERT_EQ(hisdb_exec(db_, "select A from T"), HISDB_OK);
+    hisdb_stmt* open = prepare("select A from T where A = 'a'");
+    ASSERT_EQ(hisdb_step(open), HISDB_ROW);
+    EXPECT_EQ(kept("select").size(), 2u);
+    ASSERT_EQ(hisdb_close(db_), HISDB_OK);
+    db_ = nullptr;
+    EXPECT_THAT(kept(), ::testing::IsEmpty());
+    EXPECT_EQ(sqlite3_close(host_), SQLITE_OK) << "nothing of ours holds the connection open";
+    host_ = nullptr;
+}

@@ -1,12 +1,16 @@
 #include "paxtide/context/pay_log.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "common/day_log.h"
 #include "common/gbk.h"
 #include "paxtide/context/transaction_context.h"
 #include "platform/clock.h"
@@ -40,6 +44,17 @@ protected:
         return s.str();
     }
 
+    // Descriptors of this process open on a day file.
+    int open_on(const fs::path& relative) const {
+        const fs::path file = fs::canonical(host_ / relative);
+        int n = 0;
+        for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (fs::read_symlink(fd.path(), ec) == file) ++n;
+        }
+        return n;
+    }
+
     fs::path host_;
     platform::FixedClock clock_{platform::DateTime{2024, 3, 5, 9, 7, 31, 42}};
 };
@@ -71,6 +86,46 @@ TEST_F(PayLog, AFolderRemovedWhileTheHostRunsIsMadeAgain) {
     WriteNonTaxLog("after", "");
     EXPECT_EQ(read("医院统一支付平台日志/202403/Pay20240305.log"),
               "<2024-03-05 09:07:31:042>:after\r\n");
+}
+
+// Within a call the day file is opened once and kept for the call's lines;
+// a new day in the middle of the call goes to the new day's file. Nothing
+// stays open once the call is over.
+TEST_F(PayLog, ACallOpensItsDayFileOnceAndClosesItAtTheEnd) {
+    const fs::path today = "医院统一支付平台日志/202403/Pay20240305.log";
+    const fs::path tomorrow = "医院统一支付平台日志/202403/Pay20240306.log";
+    {
+        common::DayLogScope call;
+        WriteNonTaxLog("first", "");
+        WriteNonTaxLog("second", "");
+        EXPECT_EQ(open_on(today), 1);
+        clock_.set({2024, 3, 6, 0, 0, 1, 0});
+        WriteNonTaxLog("next day", "");
+        EXPECT_EQ(open_on(today), 1);
+        EXPECT_EQ(open_on(tomorrow), 1);
+    }
+    EXPECT_EQ(open_on(today), 0);
+    EXPECT_EQ(open_on(tomorrow), 0);
+    EXPECT_EQ(read(today), "<2024-03-05 09:07:31:042>:first\r\n<2024-03-05 09:07:31:042>:second\r\n");
+    EXPECT_EQ(read(tomorrow), "<2024-03-06 00:00:01:000>:next day\r\n");
+}
+
+// A host killed in the middle of a call keeps every line the call wrote:
+// nothing waits in the process for the file to be closed.
+TEST_F(PayLog, LinesOfACallSurviveAHostKilledBeforeItEnds) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        common::DayLogScope call;
+        WriteNonTaxLog("支付成功", "");
+        raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(read("医院统一支付平台日志/202403/Pay20240305.log"),
+              text::utf8_to_gbk("<2024-03-05 09:07:31:042>:支付成功\r\n"));
 }
 
 TEST_F(PayLog, OnlyTheExactSwitchValueLogs) {

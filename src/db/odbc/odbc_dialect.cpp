@@ -2,7 +2,7 @@
 
 #include "db/ascii_case.h"
 #include "db/postgres/pg_dialect.h"
-#include "db/sqlite/oracle_functions.h"
+#include "db/sqlite/sqlite_dialect.h"
 
 namespace hisdb_core::odbc {
 
@@ -26,13 +26,8 @@ const DialectOptions& dialect_for(Server server) {
     // The sequence functions come from the port's SQLite helper extension,
     // which the driver loads (LoadExt).
     static const DialectOptions sqlite = [] {
-        DialectOptions o;
-        o.placeholder_prefix = '?';
+        DialectOptions o = sqlite::dialect_options();
         o.positional_markers = true;
-        o.nextval_function = sqlite::nextval_function;
-        o.currval_function = sqlite::currval_function;
-        o.sysdate_expression = "datetime('now','localtime')";
-        o.drop_from_dual = true;
         return o;
     }();
     static const DialectOptions as_written = [] {

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "common/call_guard.h"
+#include "common/day_log.h"
 #include "common/gbk.h"
 #include "medtide/context/insurance_context.h"
 #include "medtide/context/ybjk_log.h"
@@ -39,6 +40,8 @@ int32_t run_export(const ExportFrame& frame, const std::function<int32_t()>& bod
         // The context belongs to the call already running: leave it alone.
         if (!guard) return frame.failure_result;
         TJkxx.Log_Title = std::string(frame.log_title);
+        // The call's log lines go to day files opened once for the call.
+        common::DayLogScope day_log;
         try {
             // The call's windows belong to the host's; what an unattended
             // renderer answers on its own goes to this library's log.

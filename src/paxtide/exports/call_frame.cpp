@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/call_guard.h"
+#include "common/day_log.h"
 #include "common/gbk.h"
 #include "paxtide/context/pay_log.h"
 #include "paxtide/context/transaction_context.h"
@@ -70,6 +71,8 @@ int32_t run_export(const ExportFrame& frame, const std::function<int32_t(TFrmPay
         TJyxx.JFBZ00 = frame.direction;
 
         int32_t result = frame.failure_result;
+        // The call's log lines go to day files opened once for the call.
+        common::DayLogScope day_log;
         try {
             // The call's windows belong to the host's; what an unattended
             // renderer answers on its own goes to this library's log.

@@ -134,7 +134,10 @@ int32_t register_and_exchange(TFrmPayMain& main, const FlowOutputs& out) {
         verdict.exchanged = TJyxx.result;
         verdict.hospital_first = hospital_first_refund();
         if (verdict.exchanged) {
+            // The channel's reply rows are kept before anything else can
+            // fail; the state query after it only reads.
             commit_if_asked(main.QryCOMMIT);
+            verdict.committed = true;
             const std::string code = TJyxx.respCode.str(), message = TJyxx.ERRMSG.str();
             TJyxx.PAYZT0 =
                 inpatient_side()

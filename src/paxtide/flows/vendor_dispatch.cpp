@@ -198,7 +198,7 @@ bool register_vendor_order(TFrmPayMain& main) {
 }
 
 int32_t conclude_exchange(TFrmPayMain& main, const ExchangeVerdict& verdict) {
-    commit_if_asked(main.QryCOMMIT);
+    if (!verdict.committed) commit_if_asked(main.QryCOMMIT);
     if (verdict.exchanged && verdict.paid) {
         TJyxx.ZXZT00 = inpatient() ? main.Exe_DLL_SP_ZY_PAY_YNZFQR(TJyxx.DDLSH0.str(),
                                                                     TJyxx.respCode, TJyxx.ERRMSG,

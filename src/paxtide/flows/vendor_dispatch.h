@@ -53,6 +53,9 @@ struct ExchangeVerdict {
     bool paid = false;            // the reply means the money moved
     bool hospital_first = false;  // the refund was made inside the hospital first
     bool refund_undone = false;   // the vendor refused and the hospital refund was undone
+    // The caller committed what the exchange wrote and has only read since:
+    // there is nothing to commit before the confirmation.
+    bool committed = false;
 };
 
 // Confirms a paid order or rolls back and tells the operator why: 0 done
