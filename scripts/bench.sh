@@ -45,7 +45,7 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
   number=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" 2>/dev/null &
   xvfb=$!
-  trap 'kill "$xvfb" 2>/dev/null; rm -f "$number"' EXIT
+  trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -f "$number"' EXIT
   for _ in $(seq 50); do
     [ -s "$number" ] && break
     sleep 0.1
