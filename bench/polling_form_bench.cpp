@@ -21,6 +21,7 @@
 #include "paxtide/forms/polling_form.h"
 #include "ui/headless_renderer.h"
 #include "ui/loop_clock.h"
+#include "ui/prompts.h"
 #include "ui/renderer.h"
 #include "ui/renderer_choice.h"
 
@@ -157,6 +158,12 @@ void BM_PollingFormWaitingQt(benchmark::State& state) {
     }
     HostFolder host;
     ui::Renderer* previous = ui::set_renderer(qt);
+    // The renderer says here when it cannot show widgets and runs the form
+    // unattended instead.
+    std::string fallback;
+    ui::MessageSink previous_sink = ui::set_message_sink([&fallback](const std::string& line) {
+        if (fallback.empty() && line.rfind("Qt dialogs unavailable", 0) == 0) fallback = line;
+    });
 
     using Clock = std::chrono::steady_clock;
     double wait_cpu = 0;
@@ -197,8 +204,14 @@ void BM_PollingFormWaitingQt(benchmark::State& state) {
         queries += channel->queries;
         form.FPayInterface.reset();
     }
+    ui::set_message_sink(std::move(previous_sink));
     ui::set_renderer(previous);
     if (platform != nullptr) setenv("QT_QPA_PLATFORM", saved_platform.c_str(), 1);
+    if (!fallback.empty() || wait_wall <= 0) {
+        state.SkipWithError(fallback.empty() ? "the form did not wait in Qt widgets"
+                                             : fallback.c_str());
+        return;
+    }
 
     state.counters["cpu_percent"] = wait_wall > 0 ? 100.0 * wait_cpu / wait_wall : 0;
     state.counters["cpu_ms"] = wait_cpu * 1000;
