@@ -5,7 +5,10 @@
 #   scripts/bench.sh --benchmark_filter=QroPayPublic
 # With PAXTIDE_PG_URL set (eval "$(scripts/pg-server.sh start)") the payment
 # benchmarks also run on PostgreSQL; without it they report themselves skipped.
-# The polling-form benchmark waits 30 s of real time.
+# The polling-form benchmark waits 30 s of real time with the headless
+# renderer and 10 s with the Qt renderer, on the X server of DISPLAY; when
+# DISPLAY is unset this script starts a virtual one (Xvfb, Debian package
+# xvfb, see scripts/install-deps.sh) for the run and stops it after.
 #
 #   scripts/bench.sh --log-syscalls
 # counts the system calls of the day-log writer under strace: 20 000 lines
@@ -37,4 +40,20 @@ fi
 if [ $# -eq 0 ]; then
   set -- --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 fi
-exec "$bench" "$@"
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
+  # Xvfb picks a free display number and writes it to the descriptor given.
+  number=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" 2>/dev/null &
+  xvfb=$!
+  trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -f "$number"' EXIT
+  for _ in $(seq 50); do
+    [ -s "$number" ] && break
+    sleep 0.1
+  done
+  if [ -s "$number" ]; then
+    export DISPLAY=":$(head -n1 "$number")"
+  else
+    echo "Xvfb did not start: the Qt polling-form benchmark reports itself skipped" >&2
+  fi
+fi
+"$bench" "$@"

@@ -159,6 +159,50 @@ TEST_F(QtForm, WidgetsShowTheModelAndPassActionsToIt) {
     EXPECT_EQ(f.state(), headless);
 }
 
+// A hint that the form's own timer restyles once it is up, then closes the
+// form once the widget has been looked at: a refresh passes over what has not
+// changed, never over what has.
+class Restyled : public Form {
+  public:
+    Restyled() : Form("TfrmRestyled") {
+        width = 300, height = 120;
+        hint.caption = "请病人扫码付款";
+        hint.auto_size = false;
+        hint.left = 8, hint.top = 8, hint.width = 200, hint.height = 40;
+        timer.on_timer = [this] {
+            if (looked) {
+                set_modal_result(mrOk);
+            } else if (!restyled) {
+                hint.alignment = TextAlign::center;
+                hint.word_wrap = true;
+                hint.font = {"", 12, true, colors::red};
+                restyled = true;
+            }
+        };
+    }
+    Label& hint = add<Label>("lb_hint");
+    Timer& timer = add_timer("tm_restyle", 20, true);
+    bool restyled = false, looked = false;
+};
+
+TEST_F(QtForm, ChangesMadeWhileShownReachTheWidgets) {
+    Restyled f;
+    driver().when(
+        "TfrmRestyled", "look at the restyled hint",
+        [&f](QWidget& d) {
+            auto* hint = WidgetDriver::child<QLabel>(d, "lb_hint");
+            EXPECT_EQ(hint->alignment(), Qt::AlignCenter);
+            EXPECT_TRUE(hint->wordWrap());
+            EXPECT_EQ(hint->font().pointSize(), 12);
+            EXPECT_TRUE(hint->font().bold());
+            EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(Qt::red));
+            f.looked = true;
+        },
+        [&f](QWidget&) { return f.restyled; });
+    EXPECT_EQ(f.ShowModal(), mrOk);
+    EXPECT_THAT(driver().remaining(), IsEmpty());
+}
+
 // A form that closes itself on its timer, shown without a QApplication.
 class SelfClosing : public Form {
   public:

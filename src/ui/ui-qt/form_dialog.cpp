@@ -94,7 +94,10 @@ void apply_colors(QWidget& w, const Control& c) {
         for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
             pal.setColor(role, qcolor(c.color));
     }
-    w.setPalette(pal);
+    // Set once, then only when it changes: a form's timers refresh every
+    // widget ten times a second, and Qt resolves a palette or font against
+    // the parent's even when it is the one the widget already has.
+    if (!w.testAttribute(Qt::WA_SetPalette) || !(pal == w.palette())) w.setPalette(pal);
     const auto* label = dynamic_cast<const Label*>(&c);
     w.setAutoFillBackground(c.color != kDefaultColor && (label == nullptr || !label->transparent));
 
@@ -103,7 +106,7 @@ void apply_colors(QWidget& w, const Control& c) {
     // The forms are laid out for the hosts' 9-point default font.
     font.setPointSize(f.size > 0 ? f.size : kDefaultPointSize);
     font.setBold(f.bold);
-    w.setFont(font);
+    if (!w.testAttribute(Qt::WA_SetFont) || !(font == w.font())) w.setFont(font);
 }
 
 Qt::Alignment qt_alignment(TextAlign a) {
@@ -353,8 +356,12 @@ void FormDialog::sync(Control& c, QWidget* w) {
     if (auto* label = dynamic_cast<Label*>(&c)) {
         auto* l = static_cast<QLabel*>(w);
         l->setText(q(label->caption));
-        l->setAlignment(qt_alignment(label->alignment));
-        l->setWordWrap(label->word_wrap);
+        // QLabel lays its text out afresh (and repaints) on every alignment
+        // or wrap setting, even an unchanged one: a form's timers refresh it
+        // ten times a second.
+        if (const Qt::Alignment a = qt_alignment(label->alignment); l->alignment() != a)
+            l->setAlignment(a);
+        if (l->wordWrap() != label->word_wrap) l->setWordWrap(label->word_wrap);
         if (label->auto_size && (label->width == 0 || !label->word_wrap)) {
             l->adjustSize();
             l->move(c.left, c.top);
