@@ -10,6 +10,7 @@
 #include "common/gbk.h"
 #include "common/text_helpers.h"
 #include "fuzz_check.h"
+#include "paxtide/channels/reply_xml.h"
 #include "paxtide/channels/yl/yl_reply.h"
 
 namespace yl = paxtide::channels::yl;
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     for (const std::string& reply : {bytes, text::gbk_to_utf8(bytes)}) {
         const yl::Reply r = yl::read_reply(reply);
-        const std::string element = yl::returned_element(reply, name);
+        const std::string element = paxtide::channels::reply_element_text(reply, name);
         FUZZ_CHECK(trimmed(element));
         if (!r.read) {
             FUZZ_CHECK(!r.answered && r.result.empty() && r.errmsg.empty() &&

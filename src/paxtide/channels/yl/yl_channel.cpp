@@ -7,6 +7,7 @@
 #include "common/text_helpers.h"
 #include "paxtide/channels/channel_steps.h"
 #include "paxtide/channels/jkzldmf/jkzldmf_channel_parts.h"
+#include "paxtide/channels/reply_xml.h"
 #include "paxtide/channels/state_tables.h"
 #include "paxtide/channels/yl/yl_client.h"
 #include "paxtide/channels/yl/yl_exchange.h"
@@ -144,7 +145,7 @@ bool pay_or_refund(db::Query& rows, db::Query& fields, db::Query& general,
              TJyxx.PTLSH0 + "]" + " 渠道流水号(trade_no):[" + TJyxx.QDLSH0 + "]");
     log_step(".开始.循环解析返回报文----------------------");
     write_back_returned(order, fields, serial, [&](const std::string& key) {
-        return returned_element(answer.reply, key);
+        return reply_element_text(answer.reply, key);
     });
     log_step(".结束.循环解析返回报文----------------------");
 
@@ -181,7 +182,7 @@ Answer canned(std::string_view reply) {
 std::vector<AnsweredField> answered_fields(const std::vector<FieldRow>& order,
                                            const std::string& reply) {
     return echoed_fields(order,
-                         [&](const std::string& key) { return returned_element(reply, key); });
+                         [&](const std::string& key) { return reply_element_text(reply, key); });
 }
 
 }  // namespace yl

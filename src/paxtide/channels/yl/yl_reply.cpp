@@ -20,10 +20,4 @@ Reply read_reply(std::string_view xml) {
     return r;
 }
 
-std::string returned_element(std::string_view xml, std::string_view name) {
-    pugi::xml_document doc;
-    if (name.empty() || !load_reply_xml(doc, xml)) return {};
-    return first_element_text(doc, name);
-}
-
 }  // namespace paxtide::channels::yl

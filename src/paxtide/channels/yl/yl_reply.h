@@ -18,8 +18,4 @@ struct Reply {
 };
 Reply read_reply(std::string_view xml);
 
-// The element `name` of the reply for a returned field of the order:
-// trimmed; empty when missing or unreadable.
-std::string returned_element(std::string_view xml, std::string_view name);
-
 }  // namespace paxtide::channels::yl
