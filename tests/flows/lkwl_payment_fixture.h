@@ -10,8 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "platform_peer.h"
-#include "vendor_dispatch_fixture.h"
+#include "soap_platform_fixture.h"
 
 namespace flows {
 namespace lkwl_platform {
@@ -46,10 +45,7 @@ inline std::string sent(const std::string& document, const std::string& name) {
 // The LKWL platform on loopback, its WSDL and its hospital web service,
 // which answers from the test's script (a call without a script finds no
 // order).
-class LkwlDay : public VendorDay {
-  public:
-    using SoapAnswer = paxtide::testing::PlatformPeer::SoapAnswer;
-
+class LkwlDay : public SoapPlatformDay {
   protected:
     void SetUp() override {
         VendorDay::SetUp();
@@ -62,10 +58,7 @@ class LkwlDay : public VendorDay {
                          lkwl_platform::kNamespace);
         peer_.soap_service("/lkwl", [this](const std::string& op, const std::string& arg) {
             std::lock_guard lock(mutex_);
-            auto& queue = script_[op];
-            if (queue.empty()) return SoapAnswer{lkwl_platform::lkwl("0", "订单不存在")};
-            SoapAnswer answer = queue.front();
-            if (queue.size() > 1) queue.pop_front();
+            SoapAnswer answer = scripted(op, SoapAnswer{lkwl_platform::lkwl("0", "订单不存在")});
             for (const char* name : {"OutTradeNo", "TotalAmount"}) {
                 const std::string mark = std::string("$") + name;
                 for (auto at = answer.result.find(mark); at != std::string::npos;
@@ -76,29 +69,6 @@ class LkwlDay : public VendorDay {
             return answer;
         });
     }
-    void TearDown() override {
-        unsetenv("PAXTIDE_SERVICE_TIMEOUT_MS");
-        VendorDay::TearDown();
-    }
-
-  public:
-    // The platform's next answers to an operation (the last one repeats).
-    void then(const std::string& operation, SoapAnswer answer) {
-        std::lock_guard lock(mutex_);
-        script_[operation].push_back(std::move(answer));
-    }
-    void then(const std::string& operation, const std::string& reply) {
-        then(operation, SoapAnswer{reply});
-    }
-
-    std::string returned(const std::string& serial, const std::string& key) {
-        return scalar("select coalesce(JKFHZ0,'') from BM_ZFRZMX where DDLSH0='" + serial +
-                      "' and ZDBM00='" + key + "'");
-    }
-
-    paxtide::testing::PlatformPeer peer_;
-    std::mutex mutex_;
-    std::map<std::string, std::deque<SoapAnswer>> script_;
 };
 
 }  // namespace flows

@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "common/md5_digest.h"
-#include "platform_peer.h"
-#include "vendor_dispatch_fixture.h"
+#include "soap_platform_fixture.h"
 
 namespace flows {
 namespace rb_platform {
@@ -60,18 +59,11 @@ inline bool signed_with(const std::string& document, const std::string& key) {
 // The RB platform on loopback, its WSDL and its payment service, which
 // checks the signature of every document with the platform's key and then
 // answers from the test's script (a call without a script finds no order).
-class RbDay : public VendorDay {
-  public:
-    using SoapAnswer = paxtide::testing::PlatformPeer::SoapAnswer;
-
+class RbDay : public SoapPlatformDay {
   protected:
     void SetUp() override {
         VendorDay::SetUp();
         configure();
-    }
-    void TearDown() override {
-        unsetenv("PAXTIDE_SERVICE_TIMEOUT_MS");
-        VendorDay::TearDown();
     }
 
   public:
@@ -89,31 +81,10 @@ class RbDay : public VendorDay {
             std::lock_guard lock(mutex_);
             if (!rb_platform::signed_with(arg, platform_key_))
                 return SoapAnswer{rb_platform::rb("SIGNERROR")};
-            auto& queue = script_[op];
-            if (queue.empty()) return SoapAnswer{rb_platform::rb("ORDERNOTEXIST", "订单不存在")};
-            SoapAnswer answer = queue.front();
-            if (queue.size() > 1) queue.pop_front();
-            return answer;
+            return scripted(op, SoapAnswer{rb_platform::rb("ORDERNOTEXIST", "订单不存在")});
         });
     }
 
-    // The platform's next answers to an operation (the last one repeats).
-    void then(const std::string& operation, SoapAnswer answer) {
-        std::lock_guard lock(mutex_);
-        script_[operation].push_back(std::move(answer));
-    }
-    void then(const std::string& operation, const std::string& reply) {
-        then(operation, SoapAnswer{reply});
-    }
-
-    std::string returned(const std::string& serial, const std::string& key) {
-        return scalar("select coalesce(JKFHZ0,'') from BM_ZFRZMX where DDLSH0='" + serial +
-                      "' and ZDBM00='" + key + "'");
-    }
-
-    paxtide::testing::PlatformPeer peer_;
-    std::mutex mutex_;
-    std::map<std::string, std::deque<SoapAnswer>> script_;
     std::string platform_key_ = rb_platform::kKey;
 };
 
