@@ -551,7 +551,7 @@ TEST_F(Jkzl, PaymentDetailSwitchesDecideWhetherThePlatformIsReached) {
         TJyxx.ZFMXBH = c.detail;
         TJyxx.TKDDH0 = c.refunded;
         TJyxx.PAY_Virtual_Open = c.virtual_open;
-        EXPECT_EQ(channels::jkzldmf::Get_SFMNJH(main().QryTemp03), c.expected);
+        EXPECT_EQ(channels::Get_SFMNJH(main().QryTemp03), c.expected);
     }
 }
 

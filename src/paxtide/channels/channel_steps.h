@@ -57,6 +57,12 @@ bool hold_inpatient_refund(db::Query& work, db::Query& general, std::string_view
 // ",list," (from 1; 0 when it does not).
 std::string listed_simulation(std::size_t* position = nullptr);
 
+// Whether this transaction only simulates its interaction ("Y") or reaches
+// the platform ("N"): barcode methods 24 and 25 reach it, other methods do
+// not, and the payment detail's own switches (BM_ZFFSMX) decide for those
+// methods and for method 8. PAY_Virtual_Open "Y" simulates everything.
+std::string Get_SFMNJH(db::Query& general);
+
 // An order whose outcome the platform left unknown (still open when the
 // waiting ended, or a request sent and never answered): marked unresolved on
 // its log header, logged, and the cashier told in PERRMSG that it must be

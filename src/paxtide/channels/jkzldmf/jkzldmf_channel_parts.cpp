@@ -73,47 +73,6 @@ void start_call(db::Query& general, std::string_view serial, text::Counted& PReC
     set_log_context(serial, ".健康之路当面付", "交款", "退款");
 }
 
-std::string Get_SFMNJH(db::Query& general) {
-    const double method = TJyxx.ZFFS00;
-    const bool barcode = method == 24 || method == 25;
-    std::string flag = simulated_success_flag(method, {24, 25});
-    if (flag == "N" || method == 8) {
-        std::string detail = text::Trim(TJyxx.ZFMXBH);
-        // A refund names no detail of its own: it is the refunded payment's.
-        if (detail.empty() && is_refund()) {
-            general.set_sql(std::string("select b.ZFMXBH from BM_ZFRZ00 a, ") +
-                            (is_inpatient() ? "ZY_BRJFB0" : "SF_BRJFB0") +
-                            " b where a.BRID00=b.BRID00 and a.DJH000=b.DJH000 and "
-                            "a.BRID00=:BRID00 and a.MZZYBZ=:MZZYBZ and a.DDLSH0=:TKDDH0");
-            general.param("BRID00", TJyxx.BRID00);
-            general.param("MZZYBZ", TJyxx.MZZYBZ);
-            general.param("TKDDH0", text::Trim(TJyxx.TKDDH0.str()));
-            general.open();
-            if (!general.eof()) detail = text::Trim(general.field("ZFMXBH").as_string());
-            general.close();
-        }
-        flag = barcode ? "N" : "Y";
-        if (!detail.empty()) {
-            general.set_sql("select * from BM_ZFFSMX where ZFFSBH=:ZFFSBH and ZFMXBH=:ZFMXBH");
-            general.param("ZFFSBH", method);
-            general.param("ZFMXBH", detail);
-            general.open();
-            if (!general.eof()) {
-                const char* column = is_outpatient() ? (is_refund() ? "MZYLTK" : "MZCZQY")
-                                                     : (is_refund() ? "ZYYLTK" : "ZYCZQY");
-                // A detail whose switch is on talks to the platform; a
-                // database without the switch columns has it off.
-                const bool on = general.has_field(column) &&
-                                text::Trim(general.field(column).as_string()) == "1";
-                flag = on ? "N" : "Y";
-            }
-            general.close();
-        }
-    }
-    if (TJyxx.PAY_Virtual_Open == "Y") flag = "Y";
-    return flag;
-}
-
 bool check_connectivity(text::Counted& PReCode, text::Counted& PERRMSG) {
     const std::string url = Get_JKZLDMF_Url(TJyxx.serveraddr, TJyxx.JFBZ00, "0");
     std::string answer = "success";

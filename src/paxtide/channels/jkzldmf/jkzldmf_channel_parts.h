@@ -22,12 +22,6 @@ inline constexpr std::string_view kChannel = "JKZLPAY";
 void start_call(db::Query& general, std::string_view serial, text::Counted& PReCode,
                 text::Counted& PERRMSG, std::string& PMsgMx0);
 
-// Whether this transaction only simulates its interaction ("Y") or reaches
-// the platform ("N"): barcode methods 24 and 25 reach it, other methods do
-// not, and the payment detail's own switches (BM_ZFFSMX) decide for those
-// methods and for method 8. PAY_Virtual_Open "Y" simulates everything.
-std::string Get_SFMNJH(db::Query& general);
-
 // The connectivity check; false (with PReCode and PERRMSG set) when the
 // platform cannot be reached.
 bool check_connectivity(text::Counted& PReCode, text::Counted& PERRMSG);

@@ -5,7 +5,6 @@
 #include "common/number_text.h"
 #include "common/text_helpers.h"
 #include "paxtide/channels/channel_steps.h"
-#include "paxtide/channels/jkzldmf/jkzldmf_channel_parts.h"
 #include "paxtide/channels/rb/rb_exchange.h"
 #include "paxtide/channels/rb/rb_reply.h"
 #include "paxtide/channels/rb/rb_request.h"
@@ -32,7 +31,7 @@ ServiceAnswer call_service(std::string_view operation, std::string_view document
 
 std::string simulated_interaction(db::Query& general) {
     std::string flag = listed_simulation();
-    if (flag != "Y") flag = jkzldmf::Get_SFMNJH(general);
+    if (flag != "Y") flag = Get_SFMNJH(general);
     if (TJyxx.PAY_Virtual_Open == "Y") flag = "Y";
     return flag;
 }

@@ -7,7 +7,6 @@
 #include "common/number_text.h"
 #include "common/text_helpers.h"
 #include "paxtide/channels/channel_steps.h"
-#include "paxtide/channels/jkzldmf/jkzldmf_channel_parts.h"
 #include "paxtide/channels/paid_answer_check.h"
 #include "paxtide/channels/state_tables.h"
 #include "paxtide/channels/vm/vm_exchange.h"
@@ -68,7 +67,7 @@ std::string simulated_interaction(db::Query& general) {
         const std::string listed = listed_simulation();
         if (!listed.empty()) flag = listed;
     }
-    if (flag == "N") flag = jkzldmf::Get_SFMNJH(general);
+    if (flag == "N") flag = Get_SFMNJH(general);
     if (TJyxx.PAY_Virtual_Open == "Y") flag = "Y";
     return flag;
 }

@@ -6,7 +6,6 @@
 #include "common/gbk.h"
 #include "common/text_helpers.h"
 #include "paxtide/channels/channel_steps.h"
-#include "paxtide/channels/jkzldmf/jkzldmf_channel_parts.h"
 #include "paxtide/channels/reply_xml.h"
 #include "paxtide/channels/state_tables.h"
 #include "paxtide/channels/yl/yl_client.h"
@@ -97,7 +96,7 @@ bool pay_or_refund(db::Query& rows, db::Query& fields, db::Query& general,
                    const std::string& serial, text::Counted& PReCode, text::Counted& PERRMSG,
                    std::string& PMsgMx0) {
     set_log_context(serial, kTag, "交款", "退款");
-    TJyxx.SFMNJH = jkzldmf::Get_SFMNJH(general);
+    TJyxx.SFMNJH = Get_SFMNJH(general);
     log_begin();
     log_order_request(serial, false);
 
