@@ -36,13 +36,18 @@ fi
 if ! ctest --preset "$preset" -j2; then
   # LeakSanitizer's stop-the-world tracer now and then crashes on its own at
   # a process's exit, after the test's body has passed ("Tracer caught
-  # signal 11"). When that is among the failures, the failed tests run once
-  # more; a real failure fails again.
+  # signal 11"); the same test can be hit twice in a row. While that is
+  # among the failures, the failed tests run again, at most three times; a
+  # failure without it, or one that persists, fails the run.
   log="build/$preset/Testing/Temporary/LastTest.log"
-  if grep -q "Tracer caught signal" "$log" 2>/dev/null; then
-    echo "test: LeakSanitizer's tracer crashed; running the failed tests once more" >&2
-    ctest --preset "$preset" --rerun-failed
-  else
-    exit 1
-  fi
+  for attempt in 1 2 3; do
+    if ! grep -q "Tracer caught signal" "$log" 2>/dev/null; then
+      exit 1
+    fi
+    echo "test: LeakSanitizer's tracer crashed; running the failed tests again ($attempt of 3)" >&2
+    if ctest --preset "$preset" --rerun-failed; then
+      exit 0
+    fi
+  done
+  exit 1
 fi

@@ -32,9 +32,21 @@ cat >"$work/bin/cmake" <<'SH'
 #!/usr/bin/env bash
 echo "cmake $*" >>"$WORK/calls"
 SH
+# The fake suite fails as CTEST_FAILS says, one word per run: "tracer" a
+# failure with LeakSanitizer's tracer crash in the log, "real" one without,
+# "pass" (or nothing left) a passing run.
 cat >"$work/bin/ctest" <<'SH'
 #!/usr/bin/env bash
-echo "ctest pg=${PAXTIDE_PG_URL:-none}" >>"$WORK/calls"
+echo "ctest pg=${PAXTIDE_PG_URL:-none} $*" >>"$WORK/calls"
+runs=$(grep -c "^ctest" "$WORK/calls")
+outcome=$(echo "${CTEST_FAILS:-}" | cut -d' ' -f"$runs")
+log="build/${PRESET:-default}/Testing/Temporary/LastTest.log"
+mkdir -p "$(dirname "$log")"
+case "$outcome" in
+  tracer) echo "Tracer caught signal 11: addr=0x0 pc=0x0 sp=0x0" >"$log"; exit 8 ;;
+  real) echo "Expected equality of these values" >"$log"; exit 8 ;;
+  *) echo "100% tests passed" >"$log" ;;
+esac
 SH
 chmod +x "$work"/scripts/*.sh "$work"/bin/*
 export WORK="$work" PATH="$work/bin:$PATH"
@@ -42,24 +54,35 @@ export WORK="$work" PATH="$work/bin:$PATH"
 fail() { echo "FAIL: $*" >&2; cat "$work/calls" >&2; exit 1; }
 run() {
   rm -f "$work/calls"
-  (unset PAXTIDE_PG_URL PAXTIDE_SMB_DIR; "$@" "$work/scripts/test.sh" 2>"$work/err")
+  (unset PAXTIDE_PG_URL PAXTIDE_SMB_DIR; cd "$work"; "$@" "$work/scripts/test.sh" 2>"$work/err")
 }
 # The line number of a call in the record (0 when it was not made).
 at() { grep -nx "$1" "$work/calls" | head -n 1 | cut -d: -f1 || true; }
 
 # No server given: one is started for the suite and stopped after it.
 run env
-grep -qx "ctest pg=postgresql://test@/postgres" "$work/calls" || fail "the suite ran without the server"
-[ "$(at "pg-server stop")" -gt "$(at "ctest pg=postgresql://test@/postgres")" ] 2>/dev/null ||
+grep -qx "ctest pg=postgresql://test@/postgres --preset default -j2" "$work/calls" || fail "the suite ran without the server"
+[ "$(at "pg-server stop")" -gt "$(at "ctest pg=postgresql://test@/postgres --preset default -j2")" ] 2>/dev/null ||
   fail "the server was not stopped after the suite"
 
 # A server the caller brought is the one used, and left running.
 run env PAXTIDE_PG_URL=postgresql://ci@/ci
-grep -qx "ctest pg=postgresql://ci@/ci" "$work/calls" || fail "the caller's server was not used"
+grep -qx "ctest pg=postgresql://ci@/ci --preset default -j2" "$work/calls" || fail "the caller's server was not used"
 ! grep -q "pg-server" "$work/calls" || fail "a second server was started"
 
 # No server can be started: the suite still runs, and the reason is told.
 run env PG_FAILS=1
-grep -qx "ctest pg=none" "$work/calls" || fail "the suite did not run without a server"
+grep -qx "ctest pg=none --preset default -j2" "$work/calls" || fail "the suite did not run without a server"
 grep -q "no PostgreSQL server could be started" "$work/err" || fail "nothing said why pg is skipped"
+# The sanitizers' tracer crash, even twice in a row, reruns the failed
+# tests until they pass; a real failure, first or after a rerun, and a
+# crash that persists fail the run.
+reruns() { grep -c -- "--rerun-failed" "$work/calls" || true; }
+run env CTEST_FAILS="tracer tracer pass" || fail "a passing rerun after two tracer crashes failed the run"
+[ "$(reruns)" = 2 ] || fail "expected two reruns after two tracer crashes"
+! run env CTEST_FAILS="real" || fail "a real failure passed"
+[ "$(reruns)" = 0 ] || fail "a real failure was rerun"
+! run env CTEST_FAILS="tracer real" || fail "a real failure in the rerun passed"
+! run env CTEST_FAILS="tracer tracer tracer tracer" || fail "a tracer crash that persists passed"
+[ "$(reruns)" = 3 ] || fail "expected at most three reruns"
 echo "test.sh: ok"
