@@ -8,7 +8,7 @@ run it. The pg suite's parity test fails while the two disagree.
 What differs on PostgreSQL: sequences are the database's own (the SQLite
 sequence rows become CREATE SEQUENCE / setval), CHAR columns become VARCHAR
 (SQLite keeps a value as written; CHAR would pad it), INSERT OR IGNORE
-becomes ON CONFLICT DO NOTHING, and the view is replaced in place.
+becomes ON CONFLICT DO NOTHING, and the views are replaced in place.
 """
 import os
 import re
@@ -43,7 +43,7 @@ schema=re.sub(r"(?m)^(\s+\w+\s+)CHAR\((\d+)\)", r"\1VARCHAR(\2)", schema)
 # Statements only PostgreSQL can run (SQLite's installer does their work in
 # code) stand in the SQLite schema as comments starting "-- pg: ".
 schema=re.sub(r"(?m)^-- pg: ", "", schema)
-schema=schema.replace('DROP VIEW IF EXISTS VW_SF_BRZFFS;\nCREATE VIEW VW_SF_BRZFFS AS','CREATE OR REPLACE VIEW VW_SF_BRZFFS AS')
+schema=re.sub(r'DROP VIEW IF EXISTS (\w+);\nCREATE VIEW \1 AS', r'CREATE OR REPLACE VIEW \1 AS', schema)
 def created(m):
     rows=re.findall(ROW, m.group(0))
     return '\n'.join(f"CREATE SEQUENCE IF NOT EXISTS {n} START WITH {int(v)+1};" for n,v in rows)

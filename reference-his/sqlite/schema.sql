@@ -43,6 +43,13 @@ CREATE VIEW VW_SF_BRZFFS AS
     FROM BM_ZFFS00
    WHERE TYBZ00 = '0';
 
+-- The payment methods by number and name, as the deposit confirmation joins
+-- the vendors' pay-way details to them.
+DROP VIEW IF EXISTS BM_BRZFFS;
+CREATE VIEW BM_BRZFFS AS
+  SELECT ZFFSBH, ZFFSMC, TYBZ00
+    FROM BM_ZFFS00;
+
 -- Hospital information: the hospital id the payment platforms know us by.
 CREATE TABLE IF NOT EXISTS BM_YYXX00 (
   YYID00 VARCHAR(50) PRIMARY KEY, -- hospital id

@@ -132,18 +132,20 @@ TEST_F(ReferenceHisPair, SchemaSeedAndSequencesAreTheSame) {
     const auto tables = sqlite_tables(sqlite_);
     ASSERT_FALSE(tables.empty());
     EXPECT_EQ(pg_tables(pg_), tables);
-    EXPECT_EQ(select(pg_,
-                     "select column_name from information_schema.columns "
-                     "where table_name = 'vw_sf_brzffs' order by ordinal_position"),
-              [&] {
-                  Rows r;
-                  for (const auto& row : select(sqlite_,
-                                                "select name from pragma_table_info("
-                                                "'VW_SF_BRZFFS') order by cid")) {
-                      r.push_back({lower(row[0])});
-                  }
-                  return r;
-              }());
+    for (const std::string view : {"VW_SF_BRZFFS", "BM_BRZFFS"}) {
+        SCOPED_TRACE(view);
+        EXPECT_EQ(select(pg_,
+                         "select column_name from information_schema.columns "
+                         "where table_name = '" + lower(view) + "' order by ordinal_position"),
+                  [&] {
+                      Rows r;
+                      for (const auto& row : select(sqlite_, "select name from pragma_table_info('" +
+                                                                 view + "') order by cid")) {
+                          r.push_back({lower(row[0])});
+                      }
+                      return r;
+                  }());
+    }
 
     for (const auto& [name, columns] : tables) {
         SCOPED_TRACE(name);

@@ -1,6 +1,7 @@
 // The payment-vendor configuration on a PostgreSQL reference HIS: the
 // statements of the vendor forms (grouped vendor list, the catalogue, the
-// toggling update, switch saving) and a vendor file's round trip.
+// toggling update, switch saving) and a vendor file's round trip; and the
+// cashier's confirmation of a vendor payment, which reads the same table.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "db/query.h"
+#include "paxtide/forms/deposit_confirm_form.h"
 #include "paxtide/forms/pay_factory_form.h"
 #include "paxtide/hospital/payment_vendors.h"
 #include "pg_server.h"
@@ -122,6 +124,28 @@ TEST_F(PgVendorConfiguration, AddStopEditAndCarryAVendorAcrossAFile) {
     ASSERT_EQ(now.size(), 4u);
     EXPECT_EQ(now[1], seeded[0]);
     EXPECT_EQ(now[2], seeded[1]);
+}
+
+// The active vendors, the detail serving the asked method (a numeric pay way
+// bound as a parameter) and its method's name from BM_BRZFFS.
+TEST_F(PgVendorConfiguration, DepositConfirmationOffersTheAskedMethodsDetail) {
+    db::exec(db_, "update BM_CJZFMX set YXBZ00='0' where CJBM00='AHUNION'");
+    db::exec(db_, "COMMIT");
+    ui::TestScenario s;
+    s.op().when_shown("TFrm_ShowJKQR").run("Alipay first", [](ui::Form& f) {
+        auto& j = dynamic_cast<paxtide::forms::TFrm_ShowJKQR&>(f);
+        EXPECT_EQ(j.cbZFCJ.items, std::vector<std::string>{"安联扫码支付"});
+        EXPECT_EQ(j.cbZFFSMX.text(), "支付宝");
+        EXPECT_EQ(j.edZFFSMC.text(), "支付宝扫码");
+        EXPECT_EQ(j.ed_JFJEQR.text(), "8.3");
+    }).type("ed_FKTM00", "281234567890123456").click("btnOK");
+    paxtide::forms::TFrm_ShowJKQR form(db_);
+    form.Init_JKQR("8.3", "0", 25);
+    EXPECT_EQ(form.ShowModal(), ui::mrOk);
+    EXPECT_THAT(s.op().remaining(), IsEmpty());
+    EXPECT_EQ(form.FZFCJBM, "AHLEAN");
+    EXPECT_EQ(form.FZFMXBH, "L");
+    EXPECT_EQ(form.FZFFS00, 25.0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The payment-vendor configuration forms under the Qt renderer: driven
-// through their real widgets on a reference HIS, and pictured for people to
-// look at (${build}/artifacts/screenshots, or PAX_SCREENSHOT_DIR).
+// The payment-vendor configuration forms and the cashier's confirmation of a
+// vendor payment under the Qt renderer: driven through their real widgets on
+// a reference HIS, and pictured for people to look at
+// (${build}/artifacts/screenshots, or PAX_SCREENSHOT_DIR).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "db/query.h"
+#include "paxtide/forms/deposit_confirm_form.h"
 #include "paxtide/forms/pay_factory_form.h"
 #include "qt_fixture.h"
 #include "reference_his.h"
@@ -53,6 +55,13 @@ class QtVendorConfiguration : public QtHost {
     fs::path host_;
 };
 
+fs::path screenshot_dir() {
+    const char* chosen = std::getenv("PAX_SCREENSHOT_DIR");
+    const fs::path dir = chosen != nullptr && *chosen != '\0' ? chosen : SCREENSHOT_DIR;
+    fs::create_directories(dir);
+    return dir;
+}
+
 void click(QWidget& d, const char* button) {
     QPushButton* b = WidgetDriver::child<QPushButton>(d, button);
     ASSERT_NE(b, nullptr) << button;
@@ -62,9 +71,7 @@ void click(QWidget& d, const char* button) {
 // Adds a vendor through the real widgets, and pictures the three forms on
 // the way. The pictures are not checks of pixels.
 TEST_F(QtVendorConfiguration, ScreenshotsOfTheConfigurationFormsWhileAVendorIsAdded) {
-    const char* chosen = std::getenv("PAX_SCREENSHOT_DIR");
-    const fs::path dir = chosen != nullptr && *chosen != '\0' ? chosen : SCREENSHOT_DIR;
-    fs::create_directories(dir);
+    const fs::path dir = screenshot_dir();
     std::vector<fs::path> written;
     auto shoot = [&](QWidget& d, const char* file) {
         QTest::qWait(200);
@@ -110,6 +117,38 @@ TEST_F(QtVendorConfiguration, ScreenshotsOfTheConfigurationFormsWhileAVendorIsAd
         SCOPED_TRACE(p.string());
         EXPECT_GT(fs::file_size(p), 1000u);
     }
+}
+
+// The cashier confirms an Alipay payment: the scan-code vendor's detail is
+// offered, the amount needs no second typing, the code is scanned in.
+TEST_F(QtVendorConfiguration, ScreenshotOfTheDepositConfirmationWhileACodeIsScanned) {
+    const fs::path dir = screenshot_dir();
+    const fs::path picture = dir / "TFrm_ShowJKQR.png";
+
+    driver().when("TFrm_ShowJKQR", "scan the code, picture it and pay", [&](QWidget& d) {
+        auto* details = WidgetDriver::child<QComboBox>(d, "cbZFFSMX");
+        auto* confirmed = WidgetDriver::child<QLineEdit>(d, "ed_JFJEQR");
+        auto* code = WidgetDriver::child<QLineEdit>(d, "ed_FKTM00");
+        ASSERT_NE(details, nullptr);
+        ASSERT_NE(confirmed, nullptr);
+        ASSERT_NE(code, nullptr);
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("预交金确认"));
+        EXPECT_EQ(details->currentText(), QString::fromUtf8("支付宝"));
+        EXPECT_EQ(confirmed->text(), QString("36.8"));
+        EXPECT_TRUE(confirmed->isReadOnly());
+        QTest::keyClicks(code, "281234567890123456");
+        QTest::qWait(200);
+        EXPECT_TRUE(d.grab().save(QString::fromStdString(picture.string()), "PNG"));
+        click(d, "btnOK");
+    });
+    paxtide::forms::TFrm_ShowJKQR form(db_);
+    form.Init_JKQR("36.8", "0", 25);
+    EXPECT_EQ(form.ShowModal(), ui::mrOk);
+    EXPECT_THAT(driver().remaining(), IsEmpty());
+    EXPECT_EQ(form.FZFCJBM, "AHLEAN");
+    EXPECT_EQ(form.FZFMXBH, "L");
+    EXPECT_EQ(form.FZFTXM0, "281234567890123456");
+    EXPECT_GT(fs::file_size(picture), 1000u);
 }
 
 }  // namespace

@@ -8,14 +8,11 @@
 #include "medtide/context/insurance_context.h"
 #include "medtide/forms/notice_timer.h"
 #include "medtide/forms/picture_controls.h"
+#include "ui/amount_keys.h"
 #include "ui/prompts.h"
 
 namespace medtide::forms {
 namespace {
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // The amount text as a number; anything that is not one reads as 0.
 double amount_of(const std::string& text) {
@@ -100,21 +97,7 @@ void TFrm_PAYYJJZHCZ::ed_CZJEKeyPress(char& key) {
         }
         return;
     }
-    if (key == '\b') return;
-    const std::string& text = ed_CZJE.text();
-    const std::size_t point = text.find('.');
-    if (key == '.') {
-        if (point != std::string::npos) key = 0;
-        return;
-    }
-    if (!is_digit(key)) {
-        key = 0;
-        return;
-    }
-    // Two digits after the point are all a yuan amount has.
-    if (point != std::string::npos && ed_CZJE.sel_start > point && text.size() - point - 1 >= 2) {
-        key = 0;
-    }
+    ui::filter_amount_key(ed_CZJE, key);
 }
 
 void TFrm_PAYYJJZHCZ::ed_FKMKeyPress(char& key) {

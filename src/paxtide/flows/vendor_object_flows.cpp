@@ -86,7 +86,6 @@ int32_t Exe_AhLeanPay_new(TFrmPayMain& main, double /*AJKLXBH*/, const FlowOutpu
     forms::TFrm_ShowWaiting_new form;
     TJyxx.ZFQDBM = "AHLEAN";
     channels::set_beginEndFlag("0");
-    Answer answer;
     int32_t result = 100;
     if (register_vendor_order(main)) {
         commit_if_asked(main.QryCOMMIT);
@@ -98,8 +97,9 @@ int32_t Exe_AhLeanPay_new(TFrmPayMain& main, double /*AJKLXBH*/, const FlowOutpu
         form.ShowModalAndWait();
         form.FPayInterface.reset();
         result = conclude(main, "0000");
-        answer = answer_from_context(out);
     }
+    // A refused registration tells the host why as well.
+    const Answer answer = answer_from_context(out);
     log_answer(result, answer);
     return result;
 }
@@ -108,7 +108,6 @@ int32_t Exe_AhUnionPay(TFrmPayMain& main, double AJKLXBH, const FlowOutputs& out
     forms::TFrm_ShowWaiting form;
     TJyxx.ZFQDBM = "AHUNION";
     channels::set_beginEndFlag("0");
-    Answer answer;
     int32_t result = 100;
     if (register_vendor_order(main)) {
         sign_in_for_refund(main, AJKLXBH, out);
@@ -123,8 +122,8 @@ int32_t Exe_AhUnionPay(TFrmPayMain& main, double AJKLXBH, const FlowOutputs& out
             main.FPayInterface->pay(TJyxx.DDLSH0.str(), TJyxx.respCode, TJyxx.MsgMx0, TJyxx.ERRMSG);
         form.Hide();
         result = conclude(main, "00");
-        answer = answer_from_context(out);
     }
+    const Answer answer = answer_from_context(out);
     log_answer(result, answer);
     return result;
 }

@@ -10,33 +10,82 @@ std::string column(const db::Query& q, std::string_view name) {
     return q.has_field(name) ? q.field(name).as_string() : std::string();
 }
 
+// The vendors of a grouped select. It comes back in whatever order the
+// database grouped in; a list must not reshuffle between two refreshes.
+std::vector<VendorSummary> vendors_by_code(db::Query& q) {
+    q.open();
+    std::vector<VendorSummary> out;
+    for (; !q.eof(); q.next()) {
+        out.push_back({column(q, "CJBM00"), column(q, "CJMC00"), column(q, "YXBZ00")});
+    }
+    q.close();
+    std::sort(out.begin(), out.end(),
+              [](const VendorSummary& a, const VendorSummary& b) { return a.CJBM00 < b.CJBM00; });
+    return out;
+}
+
+std::vector<VendorPayWay> pay_way_rows(db::Query& q) {
+    q.open();
+    std::vector<VendorPayWay> out;
+    for (; !q.eof(); q.next()) out.push_back(read_vendor_pay_way(q));
+    q.close();
+    return out;
+}
+
 }  // namespace
 
 std::vector<VendorSummary> Get_BM_CJZFMX_Factories(db::Query& AQuery) {
     AQuery.set_sql(
         "select CJBM00,max(CJMC00) CJMC00,max(YXBZ00) YXBZ00 from BM_CJZFMX a group by CJBM00 ");
+    return vendors_by_code(AQuery);
+}
+
+std::vector<VendorSummary> Get_BM_CJZFMX_ActiveFactories(db::Query& AQuery) {
+    AQuery.set_sql(
+        "select CJBM00,max(CJMC00) CJMC00 from BM_CJZFMX where YXBZ00='1' group by CJBM00 ");
+    return vendors_by_code(AQuery);
+}
+
+std::vector<VendorPayWay> Get_BM_CJZFMX_ActivePayWays(db::Query& AQuery, std::string_view ACJBM00) {
+    AQuery.set_sql(
+        "select * from BM_CJZFMX where CJBM00=:VCJBM00 and YXBZ00='1' order by ZFFSBH,ZFMXBH");
+    AQuery.param("VCJBM00", ACJBM00);
+    return pay_way_rows(AQuery);
+}
+
+std::optional<VendorPayWay> Get_BM_CJZFMX_OfPayWay(db::Query& AQuery, double AZFFSBH) {
+    AQuery.set_sql(
+        "select * from BM_CJZFMX where ZFFSBH=:VZFFSBH and YXBZ00='1' order by CJBM00,ZFMXBH");
+    AQuery.param("VZFFSBH", AZFFSBH);
     AQuery.open();
-    std::vector<VendorSummary> out;
-    for (; !AQuery.eof(); AQuery.next()) {
-        out.push_back({column(AQuery, "CJBM00"), column(AQuery, "CJMC00"),
-                       column(AQuery, "YXBZ00")});
+    std::optional<VendorPayWay> out;
+    if (!AQuery.eof()) out = read_vendor_pay_way(AQuery);
+    AQuery.close();
+    return out;
+}
+
+std::optional<VendorPayWayDetail> Get_BM_CJZFMX_Detail(db::Query& AQuery, std::string_view ACJBM00,
+                                                       std::string_view AZFMXBH) {
+    // A pay way the method table lacks still gives its number and switches.
+    AQuery.set_sql(
+        "select a.SETXML,a.ZFFSBH,b.ZFFSMC from BM_CJZFMX a left join BM_BRZFFS b on "
+        "a.ZFFSBH=b.ZFFSBH where a.CJBM00=:VCJBM00 and a.ZFMXBH=:VZFMXBH");
+    AQuery.param("VCJBM00", ACJBM00);
+    AQuery.param("VZFMXBH", AZFMXBH);
+    AQuery.open();
+    std::optional<VendorPayWayDetail> out;
+    if (!AQuery.eof()) {
+        out = VendorPayWayDetail{column(AQuery, "SETXML"), AQuery.field("ZFFSBH").as_float(),
+                                 column(AQuery, "ZFFSMC")};
     }
     AQuery.close();
-    // A grouped select comes back in whatever order the database grouped in;
-    // the list must not reshuffle between two refreshes.
-    std::sort(out.begin(), out.end(),
-              [](const VendorSummary& a, const VendorSummary& b) { return a.CJBM00 < b.CJBM00; });
     return out;
 }
 
 std::vector<VendorPayWay> Get_BM_CJZFMX_PayWays(db::Query& AQuery, std::string_view ACJBM00) {
     AQuery.set_sql("select * from BM_CJZFMX where CJBM00=:VCJBM00 order by ZFFSBH,ZFMXBH");
     AQuery.param("VCJBM00", ACJBM00);
-    AQuery.open();
-    std::vector<VendorPayWay> out;
-    for (; !AQuery.eof(); AQuery.next()) out.push_back(read_vendor_pay_way(AQuery));
-    AQuery.close();
-    return out;
+    return pay_way_rows(AQuery);
 }
 
 VendorPayWay read_vendor_pay_way(const db::Query& AQuery) {

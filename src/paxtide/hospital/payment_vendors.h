@@ -4,6 +4,7 @@
 // caller's.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,27 @@ void Update_BM_CJZFMX_YXBZ00(db::Query& AQuery, std::string_view ACJBM00,
 // Replaces the switch document of a detail.
 void Update_BM_CJZFMX_SETXML(db::Query& AQuery, std::string_view ACJBM00,
                              std::string_view AZFMXBH, std::string_view ASETXML);
+
+// The vendors with at least one active detail, with their greatest name,
+// ordered by code (YXBZ00 is left empty).
+std::vector<VendorSummary> Get_BM_CJZFMX_ActiveFactories(db::Query& AQuery);
+
+// The active details of a vendor, ordered by pay way and detail code.
+std::vector<VendorPayWay> Get_BM_CJZFMX_ActivePayWays(db::Query& AQuery, std::string_view ACJBM00);
+
+// The first active detail, by vendor and detail code, that serves pay way
+// AZFFSBH; nothing when no active detail does.
+std::optional<VendorPayWay> Get_BM_CJZFMX_OfPayWay(db::Query& AQuery, double AZFFSBH);
+
+// One detail of a vendor with the name of its pay way.
+struct VendorPayWayDetail {
+    std::string SETXML;
+    double ZFFSBH = 0;
+    std::string ZFFSMC;  // empty when BM_BRZFFS does not know the pay way
+};
+// The detail AZFMXBH of vendor ACJBM00; nothing when there is no such row.
+std::optional<VendorPayWayDetail> Get_BM_CJZFMX_Detail(db::Query& AQuery, std::string_view ACJBM00,
+                                                       std::string_view AZFMXBH);
 
 // The active entries of the catalogue, ordered by pay way and detail code.
 std::vector<PayWayCatalogueEntry> Get_BM_ZFFSMX_Active(db::Query& AQuery);

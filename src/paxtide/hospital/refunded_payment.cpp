@@ -21,4 +21,14 @@ void load_refunded_payment(db::Query& general) {
     general.close();
 }
 
+std::string Get_ZFRZ00_ZFQDBM(db::Query& AQuery, std::string_view ADDLSH0) {
+    AQuery.set_sql("select ZFFS00,ZFQDBM,ZFMXBH from BM_ZFRZ00 where DDLSH0=:LvDDLSH0");
+    AQuery.param("LvDDLSH0", text::Trim(ADDLSH0));
+    AQuery.open();
+    const std::string vendor =
+        AQuery.eof() ? std::string() : text::Trim(AQuery.field("ZFQDBM").as_string());
+    AQuery.close();
+    return vendor;
+}
+
 }  // namespace paxtide

@@ -2,6 +2,9 @@
 // that query a refund name the platform's serials of that payment.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "db/query.h"
 
 namespace paxtide {
@@ -11,5 +14,9 @@ namespace paxtide {
 // TK_YCZYXM (its operator's name), JKLXBH_ORD and ZFFS00_ORD; they stay as
 // they are when there is no such payment. Passes db::Error on.
 void load_refunded_payment(db::Query& general);
+
+// The channel code (ZFQDBM, trimmed) of order ADDLSH0 in BM_ZFRZ00; empty
+// when there is no such order. Passes db::Error on.
+std::string Get_ZFRZ00_ZFQDBM(db::Query& AQuery, std::string_view ADDLSH0);
 
 }  // namespace paxtide
