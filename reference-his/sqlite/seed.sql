@@ -105,7 +105,10 @@ INSERT INTO BM_ZFQDPZ (MZZYBZ, JKLXBH, ZFFS00, JFBZ00, ZFQDBM) VALUES
   -- query and cancellation too), with Alipay to YJPAY.
   ('0', 4, 24, NULL, 'JKZLPAY'),
   ('0', 4, 25, NULL, 'YJPAY'),
-  ('0', 10, 24, NULL, 'JKZLPAY');
+  ('0', 10, 24, NULL, 'JKZLPAY'),
+  -- The insurance settlement's payments.
+  ('0', 12, 0, NULL, 'VMPAY'),
+  ('1', 12, 0, NULL, 'VMPAY');
 
 -- Order serials and payment document numbers continue from the demo data.
 INSERT INTO hisdb_sequences (name, value) VALUES

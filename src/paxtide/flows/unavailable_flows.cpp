@@ -5,7 +5,6 @@
 
 namespace paxtide::flows {
 
-int32_t Three_PayPublic(TFrmPayMain&, const FlowOutputs&) { return 0; }
 int32_t ALL_Factory_Pay(TFrmPayMain&, const FlowOutputs&) { return -1; }
 
 }  // namespace paxtide::flows
