@@ -291,5 +291,45 @@ TEST_F(ThreePayDay, ReversalAfterAQueryIsTheOperatorsChoice) {
     EXPECT_TRUE(scenario().op().remaining().empty());
 }
 
+
+// An admission deposit through the platform client (simulated here): the
+// bank part is booked once the deposit is confirmed, and a booking that
+// fails fails the call although the money stays paid.
+TEST_F(ThreePayDay, BankPartOfAnAdmissionDepositIsBookedOrTheCallFails) {
+    setting("PAY_Virtual_Open", "Y");
+    const std::string deposit =
+        payment({{"JKLXBH", "21"},     {"MZZYBZ", "1"},        {"ZYGHID", "6002"},
+                 {"ZYHGHH", "ZY2024002"}, {"YJDH00", "700001"}, {"JFDJH0", "700001"},
+                 {"ZFFS00", "8"},      {"ZFFSMC", "银行卡"},   {"JFJE00", "2000"},
+                 {"ZFQDBM", "YHPAY"},  {"FKTM00", ""},         {"INDATA", ""}});
+    Answer a = answer(three_pay(deposit));
+    ASSERT_EQ(a.result, 1) << a.message;
+    EXPECT_EQ(a.code, "successful");
+    db::exec(db_, "Rollback");
+    EXPECT_EQ(scalar("select DJH000 from SF_YHJFDJ where DDLSH0='" + a.serial + "'"), "700001");
+    EXPECT_EQ(scalar("select QDCJBM from SF_YHJFDJ where DDLSH0='" + a.serial + "'"), "YHPAY");
+
+    // The hospital's booking table is locked away: the booking fails.
+    db::exec(db_, "alter table SF_YHJFDJ rename to SF_YHJFDJ_GONE");
+    db::exec(db_, "COMMIT");
+    close_next_message();
+    a = answer(three_pay(deposit));
+    EXPECT_EQ(a.result, 0);
+    EXPECT_EQ(a.code, "failure");
+    EXPECT_THAT(a.message, StartsWith("订单[" + a.serial + "]已支付并确认,但银行缴费登记失败:"));
+    EXPECT_THAT(a.message, HasSubstr("SP_SF_PAY_OTHER"));
+    EXPECT_EQ(captions(), std::vector<std::string>{"His银行缴费登记失败!"});
+}
+
+TEST_F(ThreePayDay, SettlementReportIsThePlatformClients) {
+    db::exec(db_, "insert or replace into BM_TYCJBM (CJBM00, FUNCMC, CJMC00, EXEDLL, JKLX00) "
+                  "values ('99', 'hop.pos.settle', '银行', 'virtual', 'POS')");
+    db::exec(db_, "COMMIT");
+    const Answer a = answer(three_pay(tagged({{"JKLXBH", "99"}})));
+    EXPECT_EQ(a.result, 1) << a.message;
+    EXPECT_EQ(a.code, "successful");
+    EXPECT_EQ(a.serial, "");
+}
+
 }  // namespace
 }  // namespace flows
