@@ -85,7 +85,7 @@ INSERT INTO BM_ZFQD00 (ZFQDBM, ZFQDMC, CGXYBM, XTCSZM) VALUES
   ('RBPAY', '睿博支付', 'SUCCESS', ''),
   ('RBZF', '睿博支付', 'SUCCESS', ''),
   ('YJPAY', '易家支付', '2', 'J'),  -- the channel answers the order status: 2 paid
-  ('BTPAY', 'BTPAY支付', '00', 'T');
+  ('BTPAY', 'BTPAY支付', '1', 'T');  -- the plug-in's PayCode 1: paid
 
 INSERT INTO BM_ZFJKLX (JKLXBH, JKLXMC, TRANSTYPE) VALUES
   (0, '支付平台客户端设置', 'hop.trade.setinfo'),

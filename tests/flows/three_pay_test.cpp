@@ -331,5 +331,30 @@ TEST_F(ThreePayDay, SettlementReportIsThePlatformClients) {
     EXPECT_EQ(a.serial, "");
 }
 
+// A BTPAY refund made inside the hospital first: when the vendor refuses,
+// the channel undoes the hospital's refund too, so nothing was refunded and
+// the caller hears "failure" with the channel's words.
+TEST_F(ThreePayDay, RefusedBtpayRefundUndoneInTheHospitalIsAFailure) {
+    const fs::path file = install_fake(std::string(FAKE_VENDOR_DIR) + "/libBytePlugin.QcScreenv1.so",
+                                       "libBytePlugin.QcScreenv1.so");
+    fake::FakeVendor plugin(file.string());
+    plugin.reply("DoAction", "<xml><PayCode>1</PayCode><TradeNo>T1</TradeNo></xml>");
+    const Answer paid = answer(three_pay(payment({{"ZFQDBM", "BTPAY"}, {"FKTM00", ""}})));
+    ASSERT_EQ(paid.result, 1) << paid.message;
+
+    plugin.reply("DoAction", text::utf8_to_gbk("<xml><code>-1</code><msg>交易失败</msg></xml>"));
+    scenario().op().acknowledge("平台退款失败, 数据已回滚!");
+    const Answer a = answer(three_pay(payment(
+        {{"ZFQDBM", "BTPAY"}, {"FKTM00", ""}, {"JFBZ00", "1"}, {"TKDDH0", paid.serial}})));
+    EXPECT_EQ(a.result, 0);
+    EXPECT_EQ(a.code, "failure");
+    EXPECT_THAT(a.message, StartsWith("[微信扫码]平台退款失败, 数据已回滚! 错误信息:"));
+    EXPECT_THAT(a.message, HasSubstr("院内优先退款已回滚"));
+    ASSERT_EQ(plain_messages().size(), 1u);
+    EXPECT_TRUE(scenario().op().problems().empty());
+    db::exec(db_, "Rollback");
+    EXPECT_EQ(order_value(a.serial, "TQTK00"), "0");
+}
+
 }  // namespace
 }  // namespace flows
