@@ -11,6 +11,7 @@
 #include "common/gbk.h"
 #include "common/message_dialog.h"
 #include "common/number_text.h"
+#include "common/tagged_parameters.h"
 #include "common/text_helpers.h"
 #include "paxtide/channels/payclient/pos_settlement.h"
 #include "paxtide/channels/vm/vm_channel.h"
@@ -53,32 +54,12 @@ bool platform_client() {
     return TJyxx.ZFQDBM == "YHZF" || TJyxx.ZFQDBM == "YHPAY";
 }
 
-// Reads the caller's element-tagged text. A value is the text between the
-// first opening and closing tag of its name; a value that itself holds a tag
-// character is refused: an element hidden inside another value would
-// otherwise stand in for the real one, which comes later.
-class ParameterText {
+// The caller's element-tagged text, with the numbers the context keeps as
+// texts written back in the library's own form.
+class ParameterText : public text::TaggedParameters {
   public:
-    explicit ParameterText(std::string_view text) : text_(text) {}
-
-    std::string text(std::string_view name) {
-        const std::string key(name);
-        const std::string raw =
-            text::getMidStrByTwoSubStr(text_, "<" + key + ">", "</" + key + ">");
-        if (raw.find_first_of("<>") != std::string::npos) {
-            refused_.push_back(key);
-            return {};
-        }
-        return text::getElementValueFromXML(text_, key);
-    }
-    double number(std::string_view name) { return text::strToFloat_bd(text(name)); }
+    using TaggedParameters::TaggedParameters;
     std::string number_text(std::string_view name) { return num(number(name)); }
-
-    const std::vector<std::string>& refused() const { return refused_; }
-
-  private:
-    std::string_view text_;
-    std::vector<std::string> refused_;
 };
 
 void read_elements(ParameterText& p) {
@@ -136,12 +117,9 @@ void read_elements(ParameterText& p) {
 // plain folder name only, so that no caller's text can point the library
 // at a file of its choosing. Empty when acceptable.
 std::string library_folder_refusal(const std::string& folder) {
-    const std::string name = text::Trim(folder);
-    if (name.empty()) return {};
-    const bool plain = name.find_first_of("/\\:") == std::string::npos && name != "." &&
-                       name != "..";
-    if (plain) return {};
-    return "支付参数Pay_Dll_Path[" + name + "]无效:只能是应用程序目录下的子目录名称";
+    if (text::plain_folder_name(folder)) return {};
+    return "支付参数Pay_Dll_Path[" + text::Trim(folder) +
+           "]无效:只能是应用程序目录下的子目录名称";
 }
 
 // The readable message of most outcomes: the reply's code and message.
