@@ -26,7 +26,8 @@ class ThreePayDay : public VmDay {
     // An element-tagged text of the given elements, in the order given.
     static std::string tagged(const std::vector<std::pair<std::string, std::string>>& elements) {
         std::string text;
-        for (const auto& [name, value] : elements) text += "<" + name + ">" + value + "</" + name + ">";
+        for (const auto& [name, value] : elements)
+            text += "<" + name + ">" + value + "</" + name + ">";
         return text;
     }
 
@@ -35,12 +36,23 @@ class ThreePayDay : public VmDay {
     // elements, an empty value drops the element.
     std::string payment(std::map<std::string, std::string> changes = {}) {
         std::vector<std::pair<std::string, std::string>> elements = {
-            {"JKLXBH", "12"},         {"MZZYBZ", "0"},        {"ZFFS00", "24"},
-            {"ZFFSMC", "微信扫码"},   {"MKLXMC", "多点结算缴费"}, {"JFBZ00", "0"},
-            {"JFJE00", "12.5"},       {"BRID00", "100001"},   {"ZYGHID", "5001"},
-            {"ZYHGHH", "MZ20240305001"}, {"COMMIT", "Y"},     {"JZDH00", "0"},
-            {"YJDH00", "0"},          {"JFDJH0", "0"},        {"INDATA", "医保结算"},
-            {"FKTM00", "134567890123456789"}, {"ZFQDBM", "VMPAY"},
+            {"JKLXBH", "12"},
+            {"MZZYBZ", "0"},
+            {"ZFFS00", "24"},
+            {"ZFFSMC", "微信扫码"},
+            {"MKLXMC", "多点结算缴费"},
+            {"JFBZ00", "0"},
+            {"JFJE00", "12.5"},
+            {"BRID00", "100001"},
+            {"ZYGHID", "5001"},
+            {"ZYHGHH", "MZ20240305001"},
+            {"COMMIT", "Y"},
+            {"JZDH00", "0"},
+            {"YJDH00", "0"},
+            {"JFDJH0", "0"},
+            {"INDATA", "医保结算"},
+            {"FKTM00", "134567890123456789"},
+            {"ZFQDBM", "VMPAY"},
         };
         for (auto& [name, value] : changes) {
             bool replaced = false;
@@ -225,8 +237,7 @@ TEST_F(ThreePayDay, ClientFolderMustBeAPlainSubFolderOfTheHostFolder) {
     for (const std::string folder : {"../payclient", "C:\\pay", "/opt/pay", "..", "sub/dir"}) {
         SCOPED_TRACE(folder);
         close_next_message();
-        const Answer a =
-            answer(three_pay(tagged({{"JKLXBH", "99"}, {"Pay_Dll_Path", folder}})));
+        const Answer a = answer(three_pay(tagged({{"JKLXBH", "99"}, {"Pay_Dll_Path", folder}})));
         EXPECT_EQ(a.result, 0);
         EXPECT_EQ(a.code, "failure");
         EXPECT_THAT(a.message, HasSubstr("Pay_Dll_Path[" + folder + "]无效"));
@@ -246,8 +257,7 @@ TEST_F(ThreePayDay, OrderQueryAnswersWhatThePlatformSays) {
 
     // Only the in-hospital channel has an order query here.
     close_next_message();
-    a = answer(three_pay(
-        payment({{"JKLXBH", "4"}, {"TKDDH0", paid}, {"ZFQDBM", "JKZLPAY"}})));
+    a = answer(three_pay(payment({{"JKLXBH", "4"}, {"TKDDH0", paid}, {"ZFQDBM", "JKZLPAY"}})));
     EXPECT_EQ(a.result, 0);
     EXPECT_EQ(a.code, "failure");
     EXPECT_EQ(a.message, "健康之路当面付.订单查询功能未开发！");
@@ -256,8 +266,7 @@ TEST_F(ThreePayDay, OrderQueryAnswersWhatThePlatformSays) {
 
 TEST_F(ThreePayDay, ReversalAfterAQueryIsTheOperatorsChoice) {
     const std::string paid = paid_order();
-    const std::string query =
-        payment({{"JKLXBH", "4"}, {"TKDDH0", paid}, {"MKLXBH", "4.2"}});
+    const std::string query = payment({{"JKLXBH", "4"}, {"TKDDH0", paid}, {"MKLXBH", "4.2"}});
 
     // Booked by the hospital already: never asked, refused.
     peer_.reply(kQuery, vm("success", "1"));
@@ -265,8 +274,7 @@ TEST_F(ThreePayDay, ReversalAfterAQueryIsTheOperatorsChoice) {
     Answer a = answer(three_pay(
         payment({{"JKLXBH", "4"}, {"TKDDH0", paid}, {"MKLXBH", "4.2"}, {"JFDJH0", "500123"}})));
     EXPECT_EQ(a.result, 0);
-    EXPECT_EQ(a.message,
-              "支付异常冲正失败,该笔交易记录院内已充值或退款,HIS缴费单据号=500123");
+    EXPECT_EQ(a.message, "支付异常冲正失败,该笔交易记录院内已充值或退款,HIS缴费单据号=500123");
     EXPECT_EQ(captions().back(), "His内部异常冲正失败!");
     EXPECT_TRUE(plain_messages().empty());
 
@@ -291,23 +299,48 @@ TEST_F(ThreePayDay, ReversalAfterAQueryIsTheOperatorsChoice) {
     EXPECT_TRUE(scenario().op().remaining().empty());
 }
 
-
 // An admission deposit through the platform client (simulated here): the
 // bank part is booked once the deposit is confirmed, and a booking that
 // fails fails the call although the money stays paid.
 TEST_F(ThreePayDay, BankPartOfAnAdmissionDepositIsBookedOrTheCallFails) {
     setting("PAY_Virtual_Open", "Y");
-    const std::string deposit =
-        payment({{"JKLXBH", "21"},     {"MZZYBZ", "1"},        {"ZYGHID", "6002"},
-                 {"ZYHGHH", "ZY2024002"}, {"YJDH00", "700001"}, {"JFDJH0", "700001"},
-                 {"ZFFS00", "8"},      {"ZFFSMC", "银行卡"},   {"JFJE00", "2000"},
-                 {"ZFQDBM", "YHPAY"},  {"FKTM00", ""},         {"INDATA", ""}});
+    const std::string deposit = payment({{"JKLXBH", "21"},
+                                         {"MZZYBZ", "1"},
+                                         {"ZYGHID", "6002"},
+                                         {"ZYHGHH", "ZY2024002"},
+                                         {"YJDH00", "700001"},
+                                         {"JFDJH0", "700001"},
+                                         {"ZFFS00", "8"},
+                                         {"ZFFSMC", "银行卡"},
+                                         {"JFJE00", "2000"},
+                                         {"ZFQDBM", "YHPAY"},
+                                         {"FKTM00", ""},
+                                         {"INDATA", ""}});
     Answer a = answer(three_pay(deposit));
     ASSERT_EQ(a.result, 1) << a.message;
     EXPECT_EQ(a.code, "successful");
     db::exec(db_, "Rollback");
     EXPECT_EQ(scalar("select DJH000 from SF_YHJFDJ where DDLSH0='" + a.serial + "'"), "700001");
     EXPECT_EQ(scalar("select QDCJBM from SF_YHJFDJ where DDLSH0='" + a.serial + "'"), "YHPAY");
+
+    // A caller that commits itself gets the booking in its own transaction.
+    a = answer(three_pay(payment({{"JKLXBH", "21"},
+                                  {"MZZYBZ", "1"},
+                                  {"ZYGHID", "6002"},
+                                  {"ZYHGHH", "ZY2024002"},
+                                  {"YJDH00", "700001"},
+                                  {"JFDJH0", "700002"},
+                                  {"ZFFS00", "8"},
+                                  {"ZFFSMC", "银行卡"},
+                                  {"JFJE00", "500"},
+                                  {"ZFQDBM", "YHPAY"},
+                                  {"FKTM00", ""},
+                                  {"INDATA", ""},
+                                  {"COMMIT", "N"}})));
+    ASSERT_EQ(a.result, 1) << a.message;
+    EXPECT_EQ(scalar("select JFJE00 from SF_YHJFDJ where DDLSH0='" + a.serial + "'"), "500");
+    db::exec(db_, "Rollback");
+    EXPECT_EQ(scalar("select count(*) from SF_YHJFDJ where DDLSH0='" + a.serial + "'"), "0");
 
     // The hospital's booking table is locked away: the booking fails.
     db::exec(db_, "alter table SF_YHJFDJ rename to SF_YHJFDJ_GONE");
@@ -322,8 +355,9 @@ TEST_F(ThreePayDay, BankPartOfAnAdmissionDepositIsBookedOrTheCallFails) {
 }
 
 TEST_F(ThreePayDay, SettlementReportIsThePlatformClients) {
-    db::exec(db_, "insert or replace into BM_TYCJBM (CJBM00, FUNCMC, CJMC00, EXEDLL, JKLX00) "
-                  "values ('99', 'hop.pos.settle', '银行', 'virtual', 'POS')");
+    db::exec(db_,
+             "insert or replace into BM_TYCJBM (CJBM00, FUNCMC, CJMC00, EXEDLL, JKLX00) "
+             "values ('99', 'hop.pos.settle', '银行', 'virtual', 'POS')");
     db::exec(db_, "COMMIT");
     const Answer a = answer(three_pay(tagged({{"JKLXBH", "99"}})));
     EXPECT_EQ(a.result, 1) << a.message;
@@ -335,8 +369,9 @@ TEST_F(ThreePayDay, SettlementReportIsThePlatformClients) {
 // the channel undoes the hospital's refund too, so nothing was refunded and
 // the caller hears "failure" with the channel's words.
 TEST_F(ThreePayDay, RefusedBtpayRefundUndoneInTheHospitalIsAFailure) {
-    const fs::path file = install_fake(std::string(FAKE_VENDOR_DIR) + "/libBytePlugin.QcScreenv1.so",
-                                       "libBytePlugin.QcScreenv1.so");
+    const fs::path file =
+        install_fake(std::string(FAKE_VENDOR_DIR) + "/libBytePlugin.QcScreenv1.so",
+                     "libBytePlugin.QcScreenv1.so");
     fake::FakeVendor plugin(file.string());
     plugin.reply("DoAction", "<xml><PayCode>1</PayCode><TradeNo>T1</TradeNo></xml>");
     const Answer paid = answer(three_pay(payment({{"ZFQDBM", "BTPAY"}, {"FKTM00", ""}})));
@@ -344,8 +379,8 @@ TEST_F(ThreePayDay, RefusedBtpayRefundUndoneInTheHospitalIsAFailure) {
 
     plugin.reply("DoAction", text::utf8_to_gbk("<xml><code>-1</code><msg>交易失败</msg></xml>"));
     scenario().op().acknowledge("平台退款失败, 数据已回滚!");
-    const Answer a = answer(three_pay(payment(
-        {{"ZFQDBM", "BTPAY"}, {"FKTM00", ""}, {"JFBZ00", "1"}, {"TKDDH0", paid.serial}})));
+    const Answer a = answer(three_pay(
+        payment({{"ZFQDBM", "BTPAY"}, {"FKTM00", ""}, {"JFBZ00", "1"}, {"TKDDH0", paid.serial}})));
     EXPECT_EQ(a.result, 0);
     EXPECT_EQ(a.code, "failure");
     EXPECT_THAT(a.message, StartsWith("[微信扫码]平台退款失败, 数据已回滚! 错误信息:"));

@@ -34,8 +34,9 @@ class SettlementPayment : public testing::InsuranceHis {
         q.set_sql("delete from BM_TYZD00 where ZDMC00='支付统一平台参数' and BH0000=:k");
         q.param("k", key);
         q.exec();
-        q.set_sql("insert into BM_TYZD00 (ZDMC00, BH0000, MC0000, XSXH00) values "
-                  "('支付统一平台参数', :k, :v, 0)");
+        q.set_sql(
+            "insert into BM_TYZD00 (ZDMC00, BH0000, MC0000, XSXH00) values "
+            "('支付统一平台参数', :k, :v, 0)");
         q.param("k", key);
         q.param("v", value);
         q.exec();
@@ -47,14 +48,29 @@ class SettlementPayment : public testing::InsuranceHis {
     static std::string settlement_text() {
         std::string t;
         const std::pair<const char*, const char*> elements[] = {
-            {"MZZYBZ", "0"},         {"XTCSZ0", "M"},          {"JKLXBH", "12"},
-            {"MKLXMC", "多点结算充值"}, {"JFBZ00", "0"},         {"ZFFS00", "24"},
-            {"ZFFSMC", "微信扫码"},  {"JFJE00", "36.8"},        {"ZFQDBM", "VMPAY"},
-            {"ZFMXBH", ""},          {"COMMIT", "Y"},          {"CARDNO", "IC0100001"},
-            {"BRID00", "100001"},    {"ZYGHID", "5001"},       {"ZYHGHH", "MZ20240305001"},
-            {"JZDH00", "0"},         {"YJDH00", "0"},          {"JFDJH0", "0"},
-            {"INDATA", "JS20240305001"}, {"FKTM00", "134567890123456789"},
-            {"DDJSCZY", "1001"},     {"DDJSCZYXM", "收费员张三"}, {"PayCJBM", "1"},
+            {"MZZYBZ", "0"},
+            {"XTCSZ0", "M"},
+            {"JKLXBH", "12"},
+            {"MKLXMC", "多点结算充值"},
+            {"JFBZ00", "0"},
+            {"ZFFS00", "24"},
+            {"ZFFSMC", "微信扫码"},
+            {"JFJE00", "36.8"},
+            {"ZFQDBM", "VMPAY"},
+            {"ZFMXBH", ""},
+            {"COMMIT", "Y"},
+            {"CARDNO", "IC0100001"},
+            {"BRID00", "100001"},
+            {"ZYGHID", "5001"},
+            {"ZYHGHH", "MZ20240305001"},
+            {"JZDH00", "0"},
+            {"YJDH00", "0"},
+            {"JFDJH0", "0"},
+            {"INDATA", "JS20240305001"},
+            {"FKTM00", "134567890123456789"},
+            {"DDJSCZY", "1001"},
+            {"DDJSCZYXM", "收费员张三"},
+            {"PayCJBM", "1"},
         };
         for (const auto& [name, value] : elements) t = text::setElementValueFromXML(t, name, value);
         return t;
@@ -72,14 +88,15 @@ class SettlementPayment : public testing::InsuranceHis {
 
 TEST_F(SettlementPayment, AmountOwedIsPaidThroughThePaymentLibraryAndBooked) {
     testing::HostFolderScope folder(REAL_PAXTIDE_DIR);
-    peer_.reply("GET /qroUP/zhifu/pay",
-                R"({"result":"success","faildes":"支付成功","id":"VM-PT-9","channel_id":"VM-QD-9"})");
+    peer_.reply(
+        "GET /qroUP/zhifu/pay",
+        R"({"result":"success","faildes":"支付成功","id":"VM-PT-9","channel_id":"VM-QD-9"})");
     const std::string request = settlement_text();
     ASSERT_THAT(request, HasSubstr("<COMMIT>Y</COMMIT>"));
     ASSERT_THAT(request, HasSubstr("<JKLXBH>12</JKLXBH>"));
 
-    const int32_t result =
-        Exe_Three_PayPublic(7, db_, "5.0", 1001, "收费员张三", 12, request, "<JSDH00>JS001</JSDH00>");
+    const int32_t result = Exe_Three_PayPublic(7, db_, "5.0", 1001, "收费员张三", 12, request,
+                                               "<JSDH00>JS001</JSDH00>");
     ASSERT_EQ(result, 1) << TJkxx.Pay_ErrMsg.str();
     EXPECT_EQ(TJkxx.PayResult, 1);
     EXPECT_EQ(TJkxx.Pay_ReCode, "successful");

@@ -118,8 +118,7 @@ void read_elements(ParameterText& p) {
 // at a file of its choosing. Empty when acceptable.
 std::string library_folder_refusal(const std::string& folder) {
     if (text::plain_folder_name(folder)) return {};
-    return "支付参数Pay_Dll_Path[" + text::Trim(folder) +
-           "]无效:只能是应用程序目录下的子目录名称";
+    return "支付参数Pay_Dll_Path[" + text::Trim(folder) + "]无效:只能是应用程序目录下的子目录名称";
 }
 
 // The readable message of most outcomes: the reply's code and message.
@@ -193,9 +192,9 @@ class ThreePay {
     // Steps before the registration: the channel, the remark, the settings.
     void prepare() {
         if (TJyxx.ZFQDBM.empty()) {
-            TJyxx.ZFQDBM = Get_PAYLX0(main_.Qrycomm, TJyxx.JKLXBH, "", TJyxx.MZZYBZ, TJyxx.JFBZ00,
-                                      num(TJyxx.ZFFS00), TJyxx.ZFFSMC, "0", kDictionary,
-                                      TJyxx.XTCSZ0, "3");
+            TJyxx.ZFQDBM =
+                Get_PAYLX0(main_.Qrycomm, TJyxx.JKLXBH, "", TJyxx.MZZYBZ, TJyxx.JFBZ00,
+                           num(TJyxx.ZFFS00), TJyxx.ZFFSMC, "0", kDictionary, TJyxx.XTCSZ0, "3");
         }
         TJyxx.JKLXMC = Get_JKLXMC(main_.Qrycomm, TJyxx.JKLXBH, 0);
         if (platform_client()) {
@@ -263,8 +262,7 @@ class ThreePay {
         TJyxx.result = false;
         TJyxx.respCode.clear();
         TJyxx.ERRMSG =
-            "调用DLL:Paxtide.dll异常,未定义正确的接口方法,请核对启用参数是否正确！" +
-            TJyxx.ZFQDBM;
+            "调用DLL:Paxtide.dll异常,未定义正确的接口方法,请核对启用参数是否正确！" + TJyxx.ZFQDBM;
         TJyxx.MsgMx0 = TJyxx.ERRMSG.str();
         report_failure("调用第三方支付错误!");
     }
@@ -273,12 +271,10 @@ class ThreePay {
     void conclude(bool btpay) {
         const std::string code = TJyxx.respCode.str();
         if (TJyxx.result) {
-            TJyxx.PAYZT0 =
-                inpatient()
-                    ? Get_PAYZT0_ZY(main_.Qrycomm, TJyxx.ZFQDBM, code, TJyxx.ERRMSG.str(),
-                                    TJyxx.XTCSZ0, "0")
-                    : Get_PAYZT0_MZ(main_.Qrycomm, TJyxx.ZFQDBM, code, TJyxx.ERRMSG.str(),
-                                    TJyxx.XTCSZ0, "0");
+            TJyxx.PAYZT0 = inpatient() ? Get_PAYZT0_ZY(main_.Qrycomm, TJyxx.ZFQDBM, code,
+                                                       TJyxx.ERRMSG.str(), TJyxx.XTCSZ0, "0")
+                                       : Get_PAYZT0_MZ(main_.Qrycomm, TJyxx.ZFQDBM, code,
+                                                       TJyxx.ERRMSG.str(), TJyxx.XTCSZ0, "0");
             TJyxx.NBJKBM = TJyxx.PAYZT0 == "1" ? std::string(kSuccessful)
                                                : Get_Three_PAY_NBJKBM(TJyxx.ZFQDBM, code);
         } else {
@@ -312,8 +308,8 @@ class ThreePay {
     void hospital_first_refund(bool btpay) {
         const bool undone = btpay && !TJyxx.ERRMSG.empty();
         if (undone) {
-            TJyxx.MsgStr = "[" + TJyxx.ZFFSMC + "]平台退款失败, 数据已回滚! 错误信息:" +
-                           TJyxx.ERRMSG.str();
+            TJyxx.MsgStr =
+                "[" + TJyxx.ZFFSMC + "]平台退款失败, 数据已回滚! 错误信息:" + TJyxx.ERRMSG.str();
             result_ = 0;
             TJyxx.ReturnCode = kFailure;
             TJyxx.ReturnErrMsg = text::gbk_cut(TJyxx.MsgStr, 200);
@@ -368,8 +364,8 @@ class ThreePay {
         if (state == 1) return;
         result_ = 0;
         TJyxx.ReturnCode = kFailure;
-        TJyxx.MsgStr = "订单[" + TJyxx.DDLSH0.str() + "]已支付并确认,但银行缴费登记失败:" +
-                       why.str();
+        TJyxx.MsgStr =
+            "订单[" + TJyxx.DDLSH0.str() + "]已支付并确认,但银行缴费登记失败:" + why.str();
         TJyxx.ReturnErrMsg = text::gbk_cut(TJyxx.MsgStr, 200);
         log_failure(TJyxx.MsgStr, TJyxx.Log_Title);
         dialogs::ShowMsgBox("His银行缴费登记失败!", TJyxx.MsgStr, TJyxx.MsgStr, false);
@@ -379,9 +375,9 @@ class ThreePay {
     void query_order() {
         if (route_ == VendorRoute::vm) {
             if (TJyxx.ZFFS00 != kBankCard) {
-                TJyxx.result = channels::Exe_YN_PAY_DDCX(main_.QryTemp01, main_.QryTemp03,
-                                                         TJyxx.DDLSH0.str(), TJyxx.respCode,
-                                                         TJyxx.ERRMSG, TJyxx.MsgMx0);
+                TJyxx.result =
+                    channels::Exe_YN_PAY_DDCX(main_.QryTemp01, main_.QryTemp03, TJyxx.DDLSH0.str(),
+                                              TJyxx.respCode, TJyxx.ERRMSG, TJyxx.MsgMx0);
             } else {
                 TJyxx.result = true;
             }
@@ -413,8 +409,8 @@ class ThreePay {
         if (TJyxx.JFDJH0 > 0) {
             result_ = 0;
             TJyxx.ReturnCode = kFailure;
-            TJyxx.MsgStr = "支付异常冲正失败,该笔交易记录院内已充值或退款,HIS缴费单据号=" +
-                           num(TJyxx.JFDJH0);
+            TJyxx.MsgStr =
+                "支付异常冲正失败,该笔交易记录院内已充值或退款,HIS缴费单据号=" + num(TJyxx.JFDJH0);
             TJyxx.ReturnErrMsg = text::gbk_cut(TJyxx.MsgStr, 200);
             mark_order();
             dialogs::ShowMsgBox("His内部异常冲正失败!", TJyxx.MsgStr, TJyxx.MsgStr, false);
@@ -475,9 +471,8 @@ class ThreePay {
     void log_outcome() {
         if (TJyxx.Log_Open != "Y") return;
         WriteNonTaxLog("◆His内部返回参数:状态(Result)=" + std::to_string(result_) +
-                           " 订单流水号(DDLSH0)=" + TJyxx.ReturnDDLSH0.str() +
-                           " 返回码(ReCode)=" + TJyxx.ReturnCode.str() +
-                           " 错误信息(Errmsg)=" + TJyxx.ReturnErrMsg.str(),
+                           " 订单流水号(DDLSH0)=" + TJyxx.ReturnDDLSH0.str() + " 返回码(ReCode)=" +
+                           TJyxx.ReturnCode.str() + " 错误信息(Errmsg)=" + TJyxx.ReturnErrMsg.str(),
                        TJyxx.Log_Title);
     }
 
@@ -502,9 +497,9 @@ std::string Get_Three_PAY_NBJKBM(std::string_view ACJJKBM, std::string_view AJKF
         std::string_view channel, success;
     };
     static constexpr Row kRows[] = {
-        {"YLPAY", "00"},   {"YHZF", "000000"}, {"YHPAY", "000000"}, {"QROF", "success"},
-        {"VMPAY", "success"}, {"JKZLPAY", "10000"}, {"LKWL", "1"},      {"LKWLPAY", "1"},
-        {"RBPAY", "SUCCESS"},
+        {"YLPAY", "00"},     {"YHZF", "000000"},   {"YHPAY", "000000"},
+        {"QROF", "success"}, {"VMPAY", "success"}, {"JKZLPAY", "10000"},
+        {"LKWL", "1"},       {"LKWLPAY", "1"},     {"RBPAY", "SUCCESS"},
     };
     const std::string code = text::Trim(AJKFHBM);
     for (const Row& row : kRows) {

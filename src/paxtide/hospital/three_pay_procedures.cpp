@@ -60,9 +60,8 @@ std::string keep_request(db::Query& AQuery, std::string_view AInPara) {
 }
 
 // The vendor channel's registration (SP_SF_PAY_YNZFRZ / SP_ZY_PAY_YNZFRZ).
-double register_vendor_order(TFrmPayMain& main, std::string_view request_id,
-                             text::Counted& FERRMSG, text::Counted& FReCode,
-                             text::Counted& FDDLSH0) {
+double register_vendor_order(TFrmPayMain& main, std::string_view request_id, text::Counted& FERRMSG,
+                             text::Counted& FReCode, text::Counted& FDDLSH0) {
     FReCode.clear();
     FERRMSG.clear();
     db::StoredProc& sp = inpatient() ? main.Three_SP_ZY_PAY_YNZFRZ : main.Three_SP_SF_PAY_YNZFRZ;
@@ -82,18 +81,17 @@ double register_vendor_order(TFrmPayMain& main, std::string_view request_id,
         return result;
     } catch (const std::exception& e) {
         FReCode = kRefused;
-        FERRMSG = procedure_failure(inpatient()
-                                        ? "第三方支付DLL执行过程SP_ZY_PAY_YZZFRZ参数异常！"
-                                        : "第三方支付DLL执行过程SP_SF_PAY_YZZFRZ异常！",
+        FERRMSG = procedure_failure(inpatient() ? "第三方支付DLL执行过程SP_ZY_PAY_YZZFRZ参数异常！"
+                                                : "第三方支付DLL执行过程SP_SF_PAY_YZZFRZ异常！",
                                     e);
         return 0;
     }
 }
 
 // The platform client's registration in the payment log (SP_SF_PAY_ZFRZ00).
-double register_platform_order(TFrmPayMain& main, std::string_view request_id,
-                               std::string& PMsgMx0, text::Counted& FERRMSG,
-                               text::Counted& FReCode, text::Counted& FDDLSH0) {
+double register_platform_order(TFrmPayMain& main, std::string_view request_id, std::string& PMsgMx0,
+                               text::Counted& FERRMSG, text::Counted& FReCode,
+                               text::Counted& FDDLSH0) {
     FReCode.clear();
     FERRMSG.clear();
     // The platform client's set-up has no order.
@@ -168,9 +166,8 @@ double TFrmPayMain::Exe_Pro_ThreePay_QR(std::string_view ADDLSH0, std::string& /
         // The platform client books the order itself; only a simulated
         // exchange leaves the money on the patient's prepaid account.
         if (TJyxx.SFMNJH != "Y") return 1;
-        return TJyxx.JFBZ00 != "0"
-                   ? Exe_SP_PAY_YJJ_ZHTK(ADDLSH0, FReCode, FERRMSG, TJyxx.JKLXBH)
-                   : Exe_SP_PAY_YJJ_ZHCZ(ADDLSH0, FReCode, FERRMSG, TJyxx.JKLXBH);
+        return TJyxx.JFBZ00 != "0" ? Exe_SP_PAY_YJJ_ZHTK(ADDLSH0, FReCode, FERRMSG, TJyxx.JKLXBH)
+                                   : Exe_SP_PAY_YJJ_ZHCZ(ADDLSH0, FReCode, FERRMSG, TJyxx.JKLXBH);
     }
     FReCode.clear();
     FERRMSG.clear();
