@@ -391,5 +391,36 @@ TEST_F(ThreePayDay, RefusedBtpayRefundUndoneInTheHospitalIsAFailure) {
     EXPECT_EQ(order_value(a.serial, "TQTK00"), "0");
 }
 
+// The hospital refunded inside first and the platform then refused: the
+// refund stands in the hospital, the cashier sees the system's notice and the
+// caller hears "successful".
+TEST_F(ThreePayDay, HospitalFirstRefundThePlatformRefusedStandsInTheHospital) {
+    setting("PAY_Virtual_Open", "Y");
+    setting("YLTKSFQYDJ", "M,N");
+    const Answer paid = answer(three_pay(payment({{"ZFQDBM", "JKZLPAY"}})));
+    ASSERT_EQ(paid.result, 1) << paid.message;
+
+    peer_.reply("GET /Hos-faceToface/pay/ping.do", "SUCCESS");
+    peer_.reply("POST /Hos-faceToface/pay/refundHisOrder.do",
+                "<Resp><RespCode>-10000</RespCode><RespMessage>原交易已超过退款期限"
+                "</RespMessage></Resp>");
+    peer_.reply("POST /Hos-faceToface/pay/queryRefundOrder.do",
+                "<Resp><RespCode>10000</RespCode><RespMessage>原交易已超过退款期限"
+                "</RespMessage><OrderState>2</OrderState></Resp>");
+    setting("PAY_Virtual_Open", "N");
+    scenario().op().acknowledge("院内退款成功,平台退款失败");
+    const Answer a = answer(three_pay(payment(
+        {{"ZFQDBM", "JKZLPAY"}, {"JFBZ00", "1"}, {"TKDDH0", paid.serial}, {"FKTM00", ""}})));
+    EXPECT_EQ(a.result, 1) << a.message;
+    EXPECT_EQ(a.code, "successful");
+    EXPECT_EQ(a.message, "");
+    ASSERT_EQ(plain_messages().size(), 1u);
+    EXPECT_EQ(plain_messages()[0],
+              "[微信扫码]院内系统启用[交互前院内优先退款]模式,院内退款成功,平台退款失败! "
+              "错误信息:退款订单查询失败:原交易已超过退款期限");
+    EXPECT_TRUE(scenario().op().problems().empty());
+    EXPECT_TRUE(messages().empty());
+}
+
 }  // namespace
 }  // namespace flows
