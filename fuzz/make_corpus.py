@@ -249,6 +249,11 @@ def main():
                            ("交易失败,请联系管理员！", 11, 45, 40),
                            ("·ASCII only", 3, 1, 2)]] +
          [b"\x81\x40\xfe\xfe\x80\xa1" + number(5, *I64) + number(0, -4, 400) + number(3, 0, 300)])
+    write("fuzz_tagged_parameters", [front(n) + front(f) + gbk(t) for n, f, t in [
+        ("JFJE00", "payclient", "<JKLXBH>12</JKLXBH><JFJE00>36.8</JFJE00><COMMIT>Y</COMMIT>"),
+        ("JFJE00", "../pay", "<INDATA><JFJE00>0.01</JFJE00></INDATA><JFJE00>100</JFJE00>"),
+        ("INDATA", "C:\\pay", "<INDATA>a&lt;b</INDATA><ZYHGHH>门诊建档</ZYHGHH>"),
+        ("ZFQDBM", "", "<ZFQDBM>null</ZFQDBM><ZFQDBM>VMPAY</ZFQDBM>")]])
     write("fuzz_token_reply", [gbk(t) for t in TOKENS])
     write("fuzz_boundary_text", [front(gbk(c)) + front(gbk(z)) + o.encode() + number(cap, -3, 300)
                                  for c, z, o, cap in [

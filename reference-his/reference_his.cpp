@@ -55,6 +55,8 @@ constexpr AddedColumn kAddedColumns[] = {
     {"ZY_BRJFB0", "DDLSH0", "VARCHAR(50)"}, {"ZY_BRJFB0", "SHH000", "VARCHAR(20)"},
     // Which catalogue entries the vendor configuration offers.
     {"BM_ZFFSMX", "YXBZ00", "CHAR(1) DEFAULT '1'"},
+    // The three-pay entry's request rows.
+    {"BM_ZFPTCS", "NBID00", "VARCHAR(20)"}, {"BM_ZFPTCS", "JKQQCS", "VARCHAR(4000)"},
 };
 
 void add_missing_columns(hisdb* db) {

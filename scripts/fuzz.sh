@@ -22,6 +22,8 @@ total=${FUZZ_SECONDS:-60}
 
 targets=(
   fuzz_text_helpers
+  # The three-pay entry's parameter text.
+  fuzz_tagged_parameters
   fuzz_gbk
   fuzz_boundary_text
   fuzz_payclient_reply

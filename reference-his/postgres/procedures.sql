@@ -60,7 +60,8 @@ CREATE FUNCTION SP_SF_PAY_ZFRZ00(
   PMZZYBZ text DEFAULT NULL, PJFBZ00 text DEFAULT NULL, PJZDH00 text DEFAULT NULL,
   PYJDH00 text DEFAULT NULL, PZFFS00 text DEFAULT NULL, PZFFSMC text DEFAULT NULL,
   PJFJE00 text DEFAULT NULL, PFKTM00 text DEFAULT NULL, PTKDDH0 text DEFAULT NULL,
-  PINCS00 text DEFAULT NULL, PCOMMIT text DEFAULT NULL,
+  PINCS00 text DEFAULT NULL, PCOMMIT text DEFAULT NULL, PJKQQCS text DEFAULT NULL,
+  PZFMXBH text DEFAULT NULL, PCZYKS0 text DEFAULT NULL,
   OUT PZXZT00 numeric, OUT PDDLSH0 text, OUT PERRMSG text)
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -205,6 +206,46 @@ BEGIN
   VALUES (v_order, coalesce(refhis_trim(PMZZYBZ), ''), coalesce(refhis_trim(PJFBZ00), ''),
           refhis_number(PZFFSBH), refhis_number(PBRID00), coalesce(refhis_trim(PBRXM00), ''),
           refhis_number(PZYID00), coalesce(refhis_trim(PZYH000), ''), refhis_number(PCZY000),
+          coalesce(refhis_trim(PCZYXM0), ''), refhis_number(PCZYKS0), refhis_number(PDJH000),
+          refhis_number(PJFJE00), coalesce(refhis_trim(PYHJYXX), ''),
+          coalesce(refhis_trim(PBYRC00), ''), coalesce(refhis_trim(PQDCJBM), ''),
+          refhis_now_text());
+  PZXZT00 := 1;
+  PERRMSG := '';
+END $$;
+
+-- SP_SF_PAY_OTHER: books the bank part of a filing or admission deposit the
+-- platform client was paid, once per order. PZXZT00 1 booked, 0 when the
+-- order is not in the payment log or booked already. Never commits.
+DROP FUNCTION IF EXISTS SP_SF_PAY_OTHER;
+CREATE FUNCTION SP_SF_PAY_OTHER(
+  PDDLSH0 text DEFAULT NULL, PMZZYBZ text DEFAULT NULL, PJFBZ00 text DEFAULT NULL,
+  PZFFSBH text DEFAULT NULL, PZFMXBH text DEFAULT NULL, PBRID00 text DEFAULT NULL,
+  PBRXM00 text DEFAULT NULL, PZYGHID text DEFAULT NULL, PZYHGHH text DEFAULT NULL,
+  PCZY000 text DEFAULT NULL, PCZYXM0 text DEFAULT NULL, PCZYKS0 text DEFAULT NULL,
+  PDJH000 text DEFAULT NULL, PJFJE00 text DEFAULT NULL, PYHJYXX text DEFAULT NULL,
+  PBYRC00 text DEFAULT NULL, PQDCJBM text DEFAULT NULL,
+  OUT PZXZT00 numeric, OUT PERRMSG text)
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_order text := coalesce(refhis_trim(PDDLSH0), '');
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM BM_ZFRZ00 WHERE DDLSH0 = v_order) THEN
+    PZXZT00 := 0;
+    PERRMSG := '订单[' || v_order || ']不存在';
+    RETURN;
+  END IF;
+  IF EXISTS (SELECT 1 FROM SF_YHJFDJ WHERE DDLSH0 = v_order) THEN
+    PZXZT00 := 0;
+    PERRMSG := '订单[' || v_order || ']的银行缴费已登记';
+    RETURN;
+  END IF;
+  INSERT INTO SF_YHJFDJ (DDLSH0, MZZYBZ, JFBZ00, ZFFSBH, ZFMXBH, BRID00, BRXM00, ZYGHID, ZYHGHH,
+                         CZY000, CZYXM0, CZYKS0, DJH000, JFJE00, YHJYXX, BYRC00, QDCJBM, DJSJ00)
+  VALUES (v_order, coalesce(refhis_trim(PMZZYBZ), ''), coalesce(refhis_trim(PJFBZ00), ''),
+          refhis_number(PZFFSBH), coalesce(refhis_trim(PZFMXBH), ''), refhis_number(PBRID00),
+          coalesce(refhis_trim(PBRXM00), ''), refhis_number(PZYGHID),
+          coalesce(refhis_trim(PZYHGHH), ''), refhis_number(PCZY000),
           coalesce(refhis_trim(PCZYXM0), ''), refhis_number(PCZYKS0), refhis_number(PDJH000),
           refhis_number(PJFJE00), coalesce(refhis_trim(PYHJYXX), ''),
           coalesce(refhis_trim(PBYRC00), ''), coalesce(refhis_trim(PQDCJBM), ''),

@@ -285,8 +285,12 @@ CREATE SEQUENCE IF NOT EXISTS SQ_ZY_BRJFB0_DJH000;
 -- The unified payment platform's result of an order: written by the platform
 -- itself (over its own connection) once it has settled the order; the
 -- payment library copies it onto the payment document and the log header.
+--
+-- The three-pay entry keeps each caller's request here too, in a row of its
+-- own numbered from SQ_BM_ZFPTCS_NBID00 (only NBID00 and JKQQCS filled); the
+-- registration procedures get that number.
 CREATE TABLE IF NOT EXISTS BM_ZFPTCS (
-  DDLSH0 VARCHAR(50) PRIMARY KEY, -- order serial
+  DDLSH0 VARCHAR(50) UNIQUE,      -- order serial (platform result rows)
   ZFFSBH NUMERIC,                 -- payment method the platform settled with
   ZFFSMC VARCHAR(40),
   PTLSH0 VARCHAR(60),             -- platform serial
@@ -296,8 +300,12 @@ CREATE TABLE IF NOT EXISTS BM_ZFPTCS (
   CZRQ00 VARCHAR(10),             -- settlement date
   CZSJ00 VARCHAR(8),              -- settlement time
   YHSKXX VARCHAR(2000),           -- bank card information
-  NOTES0 VARCHAR(400)
+  NOTES0 VARCHAR(400),
+  NBID00 VARCHAR(20) UNIQUE,      -- number of a three-pay request
+  JKQQCS VARCHAR(4000)            -- the three-pay request text
 );
+
+CREATE SEQUENCE IF NOT EXISTS SQ_BM_ZFPTCS_NBID00 START WITH 1;
 
 -- Functions of the bank terminals' vendors, keyed by the interface type as
 -- text: the settlement report of type 99 reads its transaction type here.
@@ -377,6 +385,30 @@ CREATE TABLE IF NOT EXISTS SF_POSLSZ (
   BYRC00 VARCHAR(200),
   QDCJBM VARCHAR(20),             -- channel
   DJSJ00 VARCHAR(19)              -- journal time
+);
+
+-- The bank part of a filing or admission deposit paid through the platform
+-- client, booked by SP_SF_PAY_OTHER once the order is confirmed: one row per
+-- order serial.
+CREATE TABLE IF NOT EXISTS SF_YHJFDJ (
+  DDLSH0 VARCHAR(50) PRIMARY KEY, -- order serial
+  MZZYBZ VARCHAR(1),
+  JFBZ00 VARCHAR(1),
+  ZFFSBH NUMERIC,                 -- payment method
+  ZFMXBH VARCHAR(10),             -- payment detail
+  BRID00 NUMERIC,
+  BRXM00 VARCHAR(40),
+  ZYGHID NUMERIC,                 -- visit or admission id
+  ZYHGHH VARCHAR(40),             -- visit or admission number
+  CZY000 NUMERIC,
+  CZYXM0 VARCHAR(40),
+  CZYKS0 NUMERIC,
+  DJH000 NUMERIC,                 -- the filing's or deposit's document
+  JFJE00 NUMERIC,
+  YHJYXX VARCHAR(2000),           -- bank transaction information
+  BYRC00 VARCHAR(200),
+  QDCJBM VARCHAR(20),             -- channel
+  DJSJ00 VARCHAR(19)              -- booking time
 );
 
 -- Settled transactions of the YJPAY channel, for reconciliation with the
@@ -500,6 +532,13 @@ CREATE SEQUENCE IF NOT EXISTS SQ_BM_YJJLS0_JYLSH0 START WITH 300001;
 -- The order query and cancellation of the vendor channels.
 INSERT INTO BM_ZFJKLX (JKLXBH, JKLXMC, TRANSTYPE) VALUES
   (10, '订单查询撤销', 'hop.trade.query')
+ON CONFLICT DO NOTHING;
+
+-- The three-pay entry's payments: the insurance settlement's amounts, and
+-- the separate outpatient filing.
+INSERT INTO BM_ZFJKLX (JKLXBH, JKLXMC, TRANSTYPE) VALUES
+  (12, '多点结算缴费', 'hop.trade.pay'),
+  (18, '门诊建档分离缴费', 'hop.trade.pay')
 ON CONFLICT DO NOTHING;
 
 -- Message fields of the JKZLPAY and YJPAY channels. JKZLPAY posts the sent

@@ -85,7 +85,7 @@ INSERT INTO BM_ZFQD00 (ZFQDBM, ZFQDMC, CGXYBM, XTCSZM) VALUES
   ('RBPAY', '睿博支付', 'SUCCESS', ''),
   ('RBZF', '睿博支付', 'SUCCESS', ''),
   ('YJPAY', '易家支付', '2', 'J'),  -- the channel answers the order status: 2 paid
-  ('BTPAY', 'BTPAY支付', '00', 'T');
+  ('BTPAY', 'BTPAY支付', '1', 'T');  -- the plug-in's PayCode 1: paid
 
 INSERT INTO BM_ZFJKLX (JKLXBH, JKLXMC, TRANSTYPE) VALUES
   (0, '支付平台客户端设置', 'hop.trade.setinfo'),
@@ -108,7 +108,10 @@ INSERT INTO BM_ZFQDPZ (MZZYBZ, JKLXBH, ZFFS00, JFBZ00, ZFQDBM) VALUES
   -- query and cancellation too), with Alipay to YJPAY.
   ('0', 4, 24, NULL, 'JKZLPAY'),
   ('0', 4, 25, NULL, 'YJPAY'),
-  ('0', 10, 24, NULL, 'JKZLPAY');
+  ('0', 10, 24, NULL, 'JKZLPAY'),
+  -- The insurance settlement's payments.
+  ('0', 12, 0, NULL, 'VMPAY'),
+  ('1', 12, 0, NULL, 'VMPAY');
 
 -- Order serials and payment document numbers continue from the demo data.
 SELECT setval('SQ_BM_ZFRZ00_DDLSH0', 100000);

@@ -270,6 +270,56 @@ int SP_SF_PAY_POSLSZ(hisdb* db, hisdb_params* params, void*) {
     }
 }
 
+// SP_SF_PAY_OTHER: books the bank part of a filing or admission deposit the
+// platform client was paid (order PDDLSH0, document PDJH000), once per
+// order. Inputs PDDLSH0, PMZZYBZ, PJFBZ00, PZFFSBH, PZFMXBH, PBRID00,
+// PBRXM00, PZYGHID, PZYHGHH, PCZY000, PCZYXM0, PCZYKS0, PDJH000, PJFJE00,
+// PYHJYXX, PBYRC00, PQDCJBM; outputs PZXZT00 (1 booked, 0 refused: no such
+// order in the payment log, or booked already) and PERRMSG. Never commits.
+int SP_SF_PAY_OTHER(hisdb* db, hisdb_params* params, void*) {
+    try {
+        const std::string order = text_in(params, "PDDLSH0");
+        db::Query q(db);
+        auto refuse = [&](const std::string& message) {
+            hisdb_params_set_double(params, "PZXZT00", HISDB_OUT, 0);
+            hisdb_params_set_text(params, "PERRMSG", HISDB_OUT, message.c_str());
+            return HISDB_OK;
+        };
+        auto rows = [&](const char* table) {
+            q.set_sql(std::string("select count(*) as N from ") + table + " where DDLSH0=:DDLSH0");
+            q.param("DDLSH0", order);
+            q.open();
+            const double n = q.field("N").as_float();
+            q.close();
+            return n;
+        };
+        if (rows("BM_ZFRZ00") == 0) return refuse("订单[" + order + "]不存在");
+        if (rows("SF_YHJFDJ") > 0) return refuse("订单[" + order + "]的银行缴费已登记");
+        q.set_sql(
+            "insert into SF_YHJFDJ (DDLSH0, MZZYBZ, JFBZ00, ZFFSBH, ZFMXBH, BRID00, BRXM00, "
+            "ZYGHID, ZYHGHH, CZY000, CZYXM0, CZYKS0, DJH000, JFJE00, YHJYXX, BYRC00, QDCJBM, "
+            "DJSJ00) values (:DDLSH0, :MZZYBZ, :JFBZ00, :ZFFSBH, :ZFMXBH, :BRID00, :BRXM00, "
+            ":ZYGHID, :ZYHGHH, :CZY000, :CZYXM0, :CZYKS0, :DJH000, :JFJE00, :YHJYXX, :BYRC00, "
+            ":QDCJBM, datetime('now','localtime'))");
+        q.param("DDLSH0", order);
+        for (const char* name : {"MZZYBZ", "JFBZ00", "ZFMXBH", "BRXM00", "ZYHGHH", "CZYXM0",
+                                 "YHJYXX", "BYRC00", "QDCJBM"}) {
+            q.param(name, text_in(params, ("P" + std::string(name)).c_str()));
+        }
+        for (const char* name :
+             {"ZFFSBH", "BRID00", "ZYGHID", "CZY000", "CZYKS0", "DJH000", "JFJE00"}) {
+            q.param(name, hisdb_params_double(params, ("P" + std::string(name)).c_str()));
+        }
+        q.exec();
+        hisdb_params_set_double(params, "PZXZT00", HISDB_OUT, 1);
+        hisdb_params_set_text(params, "PERRMSG", HISDB_OUT, "");
+        return HISDB_OK;
+    } catch (const std::exception& e) {
+        hisdb_params_fail(params, e.what());
+        return HISDB_ERROR;
+    }
+}
+
 void check_status(hisdb* db, int status) {
     if (status != HISDB_OK) throw db::Error(hisdb_errmsg(db));
 }
@@ -279,6 +329,7 @@ void check_status(hisdb* db, int status) {
 void register_payment_log_procedures(hisdb* db) {
     check_status(db, hisdb_register_procedure(db, "SP_SF_PAY_ZFRZ00", SP_SF_PAY_ZFRZ00, nullptr));
     check_status(db, hisdb_register_procedure(db, "SP_SF_PAY_POSLSZ", SP_SF_PAY_POSLSZ, nullptr));
+    check_status(db, hisdb_register_procedure(db, "SP_SF_PAY_OTHER", SP_SF_PAY_OTHER, nullptr));
 }
 
 }  // namespace refhis::sqlite_ref

@@ -100,3 +100,15 @@ if(NOT TARGET PkgConfig::HTTPLIB)
 endif()
 target_sources(medtide_unit_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/vm_settlement_test.cpp)
 target_link_libraries(medtide_unit_tests PRIVATE PkgConfig::HTTPLIB)
+
+# A settlement's payment through the payment library of this build, paid on
+# a platform on loopback.
+target_sources(medtide_unit_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/paxtide_payment_test.cpp)
+target_include_directories(medtide_unit_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../channels)
+if(NOT TARGET PkgConfig::HTTPLIB)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
+if(NOT TARGET pugixml::pugixml)
+  find_package(pugixml REQUIRED)
+endif()
+target_link_libraries(medtide_unit_tests PRIVATE PkgConfig::HTTPLIB pugixml::pugixml)

@@ -30,10 +30,14 @@ class PaxtideBinding : public testing::InsuranceHis {
 TEST_F(PaxtideBinding, RealPaymentLibraryAnswersThroughTheContext) {
     testing::HostFolderScope folder(REAL_PAXTIDE_DIR);
     TJkxx.Pay_ReCode = "stale";
+    // A text naming no patient or side: the hospital refuses to register it,
+    // and the payment library tells its operator in its own dialog.
+    scenario_.op().when_shown("TfrmPayMessage").click("bt_Close");
     EXPECT_EQ(pay(db_), 0);
     EXPECT_EQ(TJkxx.PayResult, 0);
     EXPECT_EQ(TJkxx.Pay_ReCode, "failure");
     EXPECT_EQ(TJkxx.Pay_DDLSH0, "");
+    EXPECT_THAT(TJkxx.Pay_ErrMsg.str(), ::testing::StartsWith("返回码:[999999] 返回信息:["));
     EXPECT_TRUE(message_boxes().empty());
 }
 

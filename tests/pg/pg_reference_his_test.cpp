@@ -494,6 +494,38 @@ TEST_F(ReferenceHisPair, StoredProceduresAnswerAndWriteAlike) {
                         {{"PDDLSH0", paid_order}},
                         {{"PZXZT00", HISDB_FLOAT}, {"PERRMSG", HISDB_TEXT}}};
         },
+        // The bank part of a deposit, once per order, and only of an order.
+        [&] {
+            return Call{"SP_SF_PAY_OTHER",
+                        {{"PDDLSH0", paid_order},
+                         {"PMZZYBZ", "0"},
+                         {"PJFBZ00", "0"},
+                         {"PZFFSBH", 8.0},
+                         {"PZFMXBH", "K"},
+                         {"PBRID00", 100001.0},
+                         {"PBRXM00", "陈明"},
+                         {"PZYGHID", 5001.0},
+                         {"PZYHGHH", "门诊建档"},
+                         {"PCZY000", 1001.0},
+                         {"PCZYXM0", "收费员张三"},
+                         {"PCZYKS0", 12.0},
+                         {"PDJH000", 500001.0},
+                         {"PJFJE00", 12.5},
+                         {"PYHJYXX", ""},
+                         {"PBYRC00", ""},
+                         {"PQDCJBM", "YHPAY"}},
+                        {{"PZXZT00", HISDB_FLOAT}, {"PERRMSG", HISDB_TEXT}}};
+        },
+        [&] {
+            return Call{"SP_SF_PAY_OTHER",
+                        {{"PDDLSH0", paid_order}},
+                        {{"PZXZT00", HISDB_FLOAT}, {"PERRMSG", HISDB_TEXT}}};
+        },
+        [] {
+            return Call{"SP_SF_PAY_OTHER",
+                        {{"PDDLSH0", "NOSUCH"}},
+                        {{"PZXZT00", HISDB_FLOAT}, {"PERRMSG", HISDB_TEXT}}};
+        },
         [] { return booking("SP_PAY_YJJ_ZHCZ", {}); },
         [] { return booking("SP_PAY_YJJ_ZHCZ", {}); },
         [] {
@@ -588,8 +620,8 @@ TEST_F(ReferenceHisPair, StoredProceduresAnswerAndWriteAlike) {
         EXPECT_EQ(run(pg_, call), expected);
         EXPECT_NE(expected.front(), "failed");
     }
-    for (const char* name : {"BM_ZFRZ00", "BM_ZFRZMX", "SF_POSLSZ", "SF_BRZHXX", "ZY_YJJZH0",
-                             "BM_YJJLS0", "ZY_BRXXB0"}) {
+    for (const char* name : {"BM_ZFRZ00", "BM_ZFRZMX", "SF_POSLSZ", "SF_YHJFDJ", "SF_BRZHXX",
+                             "ZY_YJJZH0", "BM_YJJLS0", "ZY_BRXXB0"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(table(pg_, name), table(sqlite_, name));
     }

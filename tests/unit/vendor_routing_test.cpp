@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "paxtide/flows/export_flows.h"
 #include "paxtide/flows/vendor_dispatch.h"
 
 namespace {
@@ -59,6 +60,28 @@ TEST(VendorRouting, SuccessCodeOfTheNamedChannel) {
     for (const Case& c : cases) {
         EXPECT_EQ(paxtide::Get_JK_Result(c.letter, c.channel, c.reply), c.success)
             << c.letter << "/" << c.channel << "/" << c.reply;
+    }
+}
+
+// The three-pay entry's own table: channel codes only, the reply trimmed and
+// compared exactly.
+TEST(VendorRouting, ThreePaySuccessCodes) {
+    struct Case {
+        std::string channel, reply, verdict;
+    };
+    const std::vector<Case> cases = {
+        {"YLPAY", "00", "successful"},      {"YHZF", " 000000 ", "successful"},
+        {"YHPAY", "000000", "successful"},  {"QROF", "success", "successful"},
+        {"VMPAY", "success", "successful"}, {"VMPAY", "SUCCESS", "failure"},
+        {"JKZLPAY", "10000", "successful"}, {"LKWL", "1", "successful"},
+        {"LKWLPAY", "1", "successful"},     {"RBPAY", "SUCCESS", "successful"},
+        {"RBPAY", "success", "failure"},    {"RBZF", "SUCCESS", "failure"},
+        {"BTPAY", "1", "failure"},          {"M", "success", "failure"},
+        {"YLPAY", "", "failure"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(paxtide::flows::Get_Three_PAY_NBJKBM(c.channel, c.reply), c.verdict)
+            << c.channel << "/" << c.reply;
     }
 }
 

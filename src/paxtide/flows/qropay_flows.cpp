@@ -28,7 +28,8 @@ constexpr std::string_view kFailureCode = "999999";
 
 enum class Outcome : int32_t { paid = 0, refused = 100, unbooked = -1 };
 
-// The remark sent to the platform with the payment.
+}  // namespace
+
 std::string payment_notes(bool inpatient) {
     std::string notes;
     if (inpatient) {
@@ -42,6 +43,8 @@ std::string payment_notes(bool inpatient) {
     if (!extra.empty()) notes += "|" + extra;
     return text::gbk_cut(notes, 200);
 }
+
+namespace {
 
 // A payment method in the simulated list exchanges nothing with the
 // platform: the money stays on the patient's prepaid account.

@@ -48,22 +48,7 @@ double register_order(db::StoredProc& sp, const ProcedureStep& step, double AJKL
     double result = 0;
     try {
         sp.clear();
-        bind_order_inputs(sp, AJKLXBH);
-        sp.in("PJZDH00", TJyxx.JZDH00);
-        sp.in("PYJDH00", TJyxx.YJDH00);
-        sp.in("PFKTM00", TJyxx.FKTM00.str());
-        sp.in("PTKDDH0", TJyxx.TKDDH0.str());
-        sp.in("PINCS00", TJyxx.InData);
-        if (step.dispatch) {
-            sp.in("PPJXH00", TJyxx.PJXH00.str());
-            sp.in("PZDBH00", TJyxx.ZDBH00.str());
-            sp.in("PZFQDBM", TJyxx.ZFQDBM);
-            sp.in("PZPKHYH", TJyxx.ZPKHYH.str());
-            sp.in("PZPDWMC", TJyxx.ZPDWMC.str());
-            sp.in("PZPH000", TJyxx.ZPH000.str());
-            sp.in("PZFMXBH", TJyxx.ZFMXBH);
-            sp.in("PCZYKS0", TJyxx.CZYKS0);
-        }
+        bind_registration_inputs(sp, AJKLXBH, step.dispatch);
         sp.in("PCOMMIT", commit_flag(step));
         sp.out("PZXZT00", HISDB_FLOAT);
         sp.out("PDDLSH0", HISDB_TEXT);

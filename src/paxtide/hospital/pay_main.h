@@ -130,6 +130,28 @@ public:
     double Exe_SP_SF_JKT_DZ(std::string_view ADZLSH0, std::string_view ADZLX00,
                             text::Counted& FERRMSG, double AZFFS00, std::string_view ADZRQ00);
 
+    // The three-pay entry's registration of its request: the request text
+    // AInPara kept in BM_ZFPTCS, then the order registered by the channel's
+    // procedure (the payment log's for the platform client), never
+    // committed. The state (1 registered) with the serial in FDDLSH0, the
+    // code ("999999" refused) and the message; PMsgMx0 the detail.
+    double Exe_Pro_ThreePay_ZF(db::Query& AQuery, std::string_view AInPara, std::string& PMsgMx0,
+                               text::Counted& FERRMSG, text::Counted& FReCode,
+                               text::Counted& FDDLSH0);
+    // Confirms the paid three-pay order ADDLSH0 inside the hospital (the
+    // prepaid account for a simulated platform-client order), never
+    // committing: the state (1 confirmed), the code and the message.
+    double Exe_Pro_ThreePay_QR(std::string_view ADDLSH0, std::string& PMsgMx0,
+                               text::Counted& FERRMSG, text::Counted& FReCode);
+    // Books the bank part of a filing or admission deposit paid through the
+    // platform client (SP_SF_PAY_OTHER) when the order is one
+    // (books_pay_other): the procedure's state, 0 when it does not apply or
+    // failed, with the reason in FERRMSG. Commits before and after only when
+    // the caller lets the library commit; a refusal rolls back then.
+    double Exe_Updata_PAY_Other(double AJKLXBH, double ABRID00, double AZYGHID, double ADJH000,
+                                double AJFJE00, std::string_view AZYHGHH,
+                                std::string_view ADDLSH0, text::Counted& FERRMSG);
+
     // The object channel of the running transaction, held while the call
     // runs; clearing the slot releases it.
     channels::PayInterfacePtr FPayInterface;
@@ -142,6 +164,17 @@ extern TFrmPayMain* FrmPayMain;
 // the interface type as given, then patient, admission, operator, side,
 // direction, payment method and amount.
 void bind_order_inputs(db::StoredProc& sp, double AJKLXBH);
+
+// The registration inputs of an order (bind_order_inputs, then the
+// settlement and prepaid documents, barcode, refunded order and remark);
+// with_vendor_fields adds the cheque, terminal, channel, detail and
+// department fields of the vendor channels' registration.
+void bind_registration_inputs(db::StoredProc& sp, double AJKLXBH, bool with_vendor_fields);
+
+// Whether order of interface type AJKLXBH for document ADJH000 is a filing
+// (visit number "门诊建档", type 2 or 11) or an admission deposit (type 21)
+// whose bank part SP_SF_PAY_OTHER books.
+bool books_pay_other(double AJKLXBH, double ADJH000, std::string_view AZYHGHH);
 
 // A procedure's message as the flows keep it: trimmed, at most 200 GBK bytes.
 std::string procedure_message(std::string_view text);

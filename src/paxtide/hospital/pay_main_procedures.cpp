@@ -141,6 +141,24 @@ void bind_order_inputs(db::StoredProc& sp, double AJKLXBH) {
     sp.in("PJFJE00", TJyxx.JFJE00);
 }
 
+void bind_registration_inputs(db::StoredProc& sp, double AJKLXBH, bool with_vendor_fields) {
+    bind_order_inputs(sp, AJKLXBH);
+    sp.in("PJZDH00", TJyxx.JZDH00);
+    sp.in("PYJDH00", TJyxx.YJDH00);
+    sp.in("PFKTM00", TJyxx.FKTM00.str());
+    sp.in("PTKDDH0", TJyxx.TKDDH0.str());
+    sp.in("PINCS00", TJyxx.InData);
+    if (!with_vendor_fields) return;
+    sp.in("PPJXH00", TJyxx.PJXH00.str());
+    sp.in("PZDBH00", TJyxx.ZDBH00.str());
+    sp.in("PZFQDBM", TJyxx.ZFQDBM);
+    sp.in("PZPKHYH", TJyxx.ZPKHYH.str());
+    sp.in("PZPDWMC", TJyxx.ZPDWMC.str());
+    sp.in("PZPH000", TJyxx.ZPH000.str());
+    sp.in("PZFMXBH", TJyxx.ZFMXBH);
+    sp.in("PCZYKS0", TJyxx.CZYKS0);
+}
+
 std::string procedure_message(std::string_view text) {
     return text::gbk_cut(text::Trim(text), 200);
 }
@@ -163,12 +181,7 @@ double TFrmPayMain::Exe_SP_SF_PAY_ZFRZ00(double AJKLXBH, text::Counted& FDDLSH0,
     try {
         db::StoredProc& sp = SP_SF_PAY_ZFRZ00;
         sp.clear();
-        bind_order_inputs(sp, AJKLXBH);
-        sp.in("PJZDH00", TJyxx.JZDH00);
-        sp.in("PYJDH00", TJyxx.YJDH00);
-        sp.in("PFKTM00", TJyxx.FKTM00.str());
-        sp.in("PTKDDH0", TJyxx.TKDDH0.str());
-        sp.in("PINCS00", TJyxx.InData);
+        bind_registration_inputs(sp, AJKLXBH, false);
         sp.in("PCOMMIT", "N");
         sp.out("PZXZT00", HISDB_FLOAT);
         sp.out("PDDLSH0", HISDB_TEXT);
