@@ -434,6 +434,13 @@ TEST(SecretMask, ValuesAreMaskedByTheNamesThatHoldThem) {
     // A one-character secret masks its field, not every such character.
     EXPECT_EQ(text::mask_secret_fields(R"({"pwd":"a","name":"abracadabra"})", {"pwd"}),
               R"({"pwd":"******","name":"abracadabra"})");
+    // Several names in one line, two of them sharing a beginning, each
+    // masked wherever it stands and in whatever case.
+    EXPECT_EQ(text::mask_secret_fields(
+                  R"(appsecret_MZ=a1&Appsecret=b2 <deptKey>c3</deptKey> {"APPSECRET_zy":"d4"})",
+                  {"appsecret", "appsecret_MZ", "appsecret_ZY", "deptKey"}),
+              R"(appsecret_MZ=******&Appsecret=****** <deptKey>******</deptKey> )"
+              R"({"APPSECRET_zy":"******"})");
     // What has no name in a text can still be masked by its value.
     EXPECT_EQ(text::mask_values("key=abc123 short=abc", {"abc", "abc123", ""}),
               "key=****** short=******");
