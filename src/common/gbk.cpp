@@ -101,17 +101,23 @@ std::string utf8_to_gbk(std::string_view utf8) {
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
-        // Hand iconv only well-formed runs, so that each malformed byte is
-        // replaced on its own and the unit count is ours, not the converter's.
+        // ASCII is the same in GBK and is copied; the converter is handed
+        // only the runs of other characters (a log line is mostly ASCII with
+        // a few words between), and only well-formed ones, so that each
+        // malformed byte is replaced on its own and the unit count is ours,
+        // not the converter's.
         std::size_t j = i;
-        while (j < utf8.size()) {
+        while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80) ++j;
+        out.append(utf8.substr(i, j - i));
+        i = j;
+        while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x80) {
             const std::size_t n = utf8_sequence_length(utf8, j);
             if (n == 0) break;
             j += n;
         }
         if (j > i) encode_run(utf8.substr(i, j - i), out);
-        if (j < utf8.size()) {
-            out.push_back(kReplacement);
+        if (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x80) {
+            out.push_back(kReplacement);  // not the start of a character
             ++j;
         }
         i = j;
