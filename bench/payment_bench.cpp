@@ -188,6 +188,14 @@ void run(benchmark::State& state, Backend backend, const Payment& payment, Mode 
         if (std::getenv("PAX_BENCH_DUMP_TRACE")) dump(payment.export_name, events);
         snapshot->learn_changes();
         snapshot->restore();
+        // Learning the changes ran a hundred statements of its own through
+        // the same connection, which push the payment's kept statements out;
+        // a host's payments, one after another, find them kept. One more
+        // payment, untimed, compiles them again.
+        if (mode != Mode::floor) {
+            pay(*host, payment);
+            snapshot->restore();
+        }
         // The floor must reproduce the payment before it is timed.
         if (mode != Mode::library) {
             replay(host->db(), events, runner.get());

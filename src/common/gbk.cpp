@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 #include "common/gbk_codec.h"
 #include "common/utf8.h"
@@ -54,6 +57,40 @@ void encode_run(std::string_view run, std::string& out) {
     }
 }
 
+// The GBK form of runs of non-ASCII text converted lately on this thread.
+// Log lines and messages repeat the same few words (labels, names), and a
+// call into the converter costs far more than finding a word here; the
+// conversion of a run never changes, so a kept one is as good as a new one.
+class RecentRuns {
+  public:
+    static constexpr std::size_t kMaxRunBytes = 48;
+    static constexpr std::size_t kMaxRuns = 256;
+
+    void encode(std::string_view run, std::string& out) {
+        if (run.size() > kMaxRunBytes) {
+            encode_run(run, out);
+            return;
+        }
+        if (const auto it = runs_.find(run); it != runs_.end()) {
+            out.append(it->second);
+            return;
+        }
+        const std::size_t start = out.size();
+        encode_run(run, out);
+        if (runs_.size() >= kMaxRuns) runs_.clear();
+        runs_.emplace(std::string(run), out.substr(start));
+    }
+
+  private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> runs_;
+};
+
 // Walks the UTF-8 text unit by unit together with its GBK form, calling
 // visit(utf8_pos, utf8_len, gbk_width) until it returns false. Every unit
 // becomes exactly one GBK character, so the two walks stay in step.
@@ -101,17 +138,26 @@ std::string utf8_to_gbk(std::string_view utf8) {
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
-        // Hand iconv only well-formed runs, so that each malformed byte is
-        // replaced on its own and the unit count is ours, not the converter's.
+        // ASCII is the same in GBK and is copied; the converter is handed
+        // only the runs of other characters (a log line is mostly ASCII with
+        // a few words between), and only well-formed ones, so that each
+        // malformed byte is replaced on its own and the unit count is ours,
+        // not the converter's.
         std::size_t j = i;
-        while (j < utf8.size()) {
+        while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80) ++j;
+        out.append(utf8.substr(i, j - i));
+        i = j;
+        while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x80) {
             const std::size_t n = utf8_sequence_length(utf8, j);
             if (n == 0) break;
             j += n;
         }
-        if (j > i) encode_run(utf8.substr(i, j - i), out);
-        if (j < utf8.size()) {
-            out.push_back(kReplacement);
+        if (j > i) {
+            thread_local RecentRuns recent;
+            recent.encode(utf8.substr(i, j - i), out);
+        }
+        if (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x80) {
+            out.push_back(kReplacement);  // not the start of a character
             ++j;
         }
         i = j;

@@ -19,11 +19,34 @@ bool is_decimal_char(char c) {
     return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
 }
 
+// Whole amounts and amounts in cents are most of what is formatted: a
+// value that is exactly the double nearest to k / 100 for a k of at most 14
+// digits has at most 15 significant digits, so the rounding below would
+// give back k / 100's own digits; they are written from k directly.
+bool write_cents(double s, std::string& out) {
+    if (!(std::fabs(s) < 1e12)) return false;
+    const double scaled = std::nearbyint(s * 100);
+    const auto k = static_cast<long long>(scaled);
+    if (static_cast<double>(k) / 100 != s) return false;
+    const unsigned long long a = k < 0 ? 0ULL - static_cast<unsigned long long>(k)
+                                       : static_cast<unsigned long long>(k);
+    if (k < 0) out.push_back('-');
+    out.append(std::to_string(a / 100));
+    const auto cents = static_cast<unsigned>(a % 100);
+    if (cents != 0) {
+        out.push_back('.');
+        out.push_back(static_cast<char>('0' + cents / 10));
+        if (cents % 10 != 0) out.push_back(static_cast<char>('0' + cents % 10));
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string FloatTostr_bd(double s, std::string_view fallback) {
     if (!std::isfinite(s)) return std::string(fallback);
     if (s == 0) return "0";  // also -0
+    if (std::string out; write_cents(s, out)) return out;
 
     // Round to 15 significant digits first; the choice between fixed and
     // exponent form is made on the rounded value (999999999999999.9 is 1E15).

@@ -19,22 +19,13 @@ bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The next occurrence of `name` at or after `from`, ignoring ASCII case.
-// Every log line is searched for every secret's name, so the first letter
-// is looked for first and only where it stands is the rest compared.
-std::size_t find_name(const std::string& s, std::string_view name, std::size_t from) {
-    if (name.empty() || s.size() < name.size()) return std::string::npos;
-    const char first = lower(name[0]);
-    const char first_upper = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A')
-                                                          : first;
-    const std::size_t last = s.size() - name.size();
-    for (std::size_t i = from; i <= last; ++i) {
-        if (s[i] != first && s[i] != first_upper) continue;
-        std::size_t k = 1;
-        while (k < name.size() && lower(s[i + k]) == lower(name[k])) ++k;
-        if (k == name.size()) return i;
+// Whether `name` stands at `at`, ignoring ASCII case.
+bool name_at(const std::string& s, std::size_t at, std::string_view name) {
+    if (s.size() - at < name.size()) return false;
+    for (std::size_t k = 0; k < name.size(); ++k) {
+        if (lower(s[at + k]) != lower(name[k])) return false;
     }
-    return std::string::npos;
+    return true;
 }
 
 // The quotes a named value may stand in: plain, escaped inside a JSON
@@ -137,19 +128,41 @@ std::size_t mask_pair(std::string& s, std::size_t at) {
 std::string mask_secret_fields(std::string_view text,
                                std::initializer_list<std::string_view> names) {
     std::string out(text);
+    // Every log line goes through here with all the secrets' names, so the
+    // text is walked once: only where a word starts with a letter some name
+    // starts with are the names compared.
+    std::array<bool, 256> starts{};
     for (std::string_view name : names) {
-        for (std::size_t at = find_name(out, name, 0); at != std::string::npos;
-             at = find_name(out, name, at)) {
-            const std::size_t after = at + name.size();
-            const bool starts_word = at == 0 || !word_char(out[at - 1]);
-            const bool ends_word = after >= out.size() || !word_char(out[after]);
-            if (!starts_word || !ends_word) {
-                at = after;
-                continue;
-            }
-            at = at > 0 && out[at - 1] == '<' ? mask_element(out, after) : mask_pair(out, after);
-            at = std::max(at, after);
+        if (name.empty()) continue;
+        const char first = lower(name[0]);
+        starts[static_cast<unsigned char>(first)] = true;
+        if (first >= 'a' && first <= 'z') {
+            starts[static_cast<unsigned char>(first - 'a' + 'A')] = true;
         }
+    }
+    std::size_t at = 0;
+    while (at < out.size()) {
+        if (!starts[static_cast<unsigned char>(out[at])] || (at > 0 && word_char(out[at - 1]))) {
+            ++at;
+            continue;
+        }
+        // A name inside a longer word (xname, name_2) is another name; of
+        // names that share a beginning (key, key_2) at most one ends here.
+        std::size_t after = 0;
+        for (std::string_view name : names) {
+            if (name.empty() || !name_at(out, at, name)) continue;
+            const std::size_t end = at + name.size();
+            if (end >= out.size() || !word_char(out[end])) {
+                after = end;
+                break;
+            }
+        }
+        if (after == 0) {
+            ++at;
+            continue;
+        }
+        at = at > 0 && out[at - 1] == '<' ? mask_element(out, after) : mask_pair(out, after);
+        at = std::max(at, after);
     }
     return out;
 }

@@ -188,8 +188,8 @@ double Cursor::column_double(int index) const {
 Session::Session(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
 
 std::shared_ptr<const Translation> Session::translate(std::string_view sql) {
+    if (auto it = translations_.find(sql); it != translations_.end()) return it->second;
     std::string key(sql);
-    if (auto it = translations_.find(key); it != translations_.end()) return it->second;
     auto made = std::make_shared<Translation>(hisdb_core::translate(sql, backend_->dialect()));
     made->source = key;
     std::shared_ptr<const Translation> translation = std::move(made);

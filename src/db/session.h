@@ -115,7 +115,15 @@ private:
     std::shared_ptr<const Translation> translate(std::string_view sql);
 
     std::unique_ptr<Backend> backend_;
-    std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
+    // Looked up by the caller's text as it is, without a copy of it.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, std::shared_ptr<const Translation>, TextHash, std::equal_to<>>
+        translations_;
     std::unordered_map<std::string, Procedure> procedures_;  // by upper-case name
     int64_t changes_ = 0;
     TraceSink trace_;

@@ -31,10 +31,23 @@ class SystemClock final : public Clock {
 const SystemClock system_clock_instance;
 std::atomic<const Clock*> substitute_clock{nullptr};
 
+// Every log line's stamp is made of these: written digit by digit, as
+// "%0*d" would write them.
 void append_number(std::string& out, int value, int width) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, value);
-    out.append(buf);
+    if (value < 0) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%0*d", width, value);
+        out.append(buf);
+        return;
+    }
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    if (width > n) out.append(static_cast<std::size_t>(width - n), '0');
+    while (n > 0) out.push_back(digits[--n]);
 }
 
 // Length of the run of letter c (case-insensitive) at pattern[i].

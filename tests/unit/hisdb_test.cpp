@@ -117,6 +117,24 @@ TEST(HisdbAdopt, WorksOnTheHostsConnectionAndLeavesItClean) {
     sqlite3_close(host);
 }
 
+// A statement this thread has just been using, finalized by another thread,
+// is refused here afterwards, as is its connection once that is closed there.
+TEST(HisdbHandles, HandlesFreedOnAnotherThreadAreRefused) {
+    hisdb* db = nullptr;
+    ASSERT_EQ(hisdb_open("sqlite::memory:", &db), HISDB_OK);
+    hisdb_stmt* st = nullptr;
+    ASSERT_EQ(hisdb_prepare(db, "select 1", &st), HISDB_OK);
+    ASSERT_EQ(hisdb_step(st), HISDB_ROW);
+    ASSERT_STREQ(hisdb_column_text(st, 0), "1");
+    std::thread([&] { EXPECT_EQ(hisdb_finalize(st), HISDB_OK); }).join();
+    EXPECT_EQ(hisdb_step(st), HISDB_MISUSE);
+    EXPECT_STREQ(hisdb_column_text(st, 0), "");
+    EXPECT_EQ(hisdb_is_valid(db), 1);
+    std::thread([&] { EXPECT_EQ(hisdb_close(db), HISDB_OK); }).join();
+    EXPECT_EQ(hisdb_is_valid(db), 0);
+    EXPECT_EQ(hisdb_exec(db, "select 1"), HISDB_MISUSE);
+}
+
 // A null, freed or made-up handle is refused by every entry point; a
 // made-up address that cannot be read shows that nothing dereferences it.
 TEST(HisdbHandles, InvalidHandlesAreRefusedWithoutCrashing) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -211,6 +212,28 @@ TEST(Numbers, FloatToStrUsesGeneralFormWith15Digits) {
         {1.23456789012345678e-10, "1.23456789012346E-10"},
     };
     for (const auto& c : cases) EXPECT_EQ(text::FloatTostr_bd(c.value), c.expected) << c.expected;
+}
+
+// Amounts in cents, the commonest values, read as C's own shortest form of
+// 15 significant digits reads them.
+TEST(Numbers, FloatToStrWritesAmountsInCentsAsPrintfDoes) {
+    std::vector<long long> cents;
+    for (long long k = -30000; k <= 30000; ++k) cents.push_back(k);
+    for (long long k : {1234567LL, 99999999999999LL, -99999999999999LL, 12345678901201LL,
+                        100000000000LL, 2500000000050LL}) {
+        cents.push_back(k);
+    }
+    for (const long long k : cents) {
+        if (k == 0) continue;
+        const double v = static_cast<double>(k) / 100;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.15g", v);
+        ASSERT_EQ(text::FloatTostr_bd(v), expected) << k;
+    }
+    // Near a cent but not one: the full form.
+    EXPECT_EQ(text::FloatTostr_bd(0.1 + 0.2), "0.3");
+    EXPECT_EQ(text::FloatTostr_bd(12.345), "12.345");
+    EXPECT_EQ(text::FloatTostr_bd(12.5000001), "12.5000001");
 }
 
 TEST(Numbers, FloatToStrGivesTheFallbackForNonNumbers) {
@@ -434,6 +457,13 @@ TEST(SecretMask, ValuesAreMaskedByTheNamesThatHoldThem) {
     // A one-character secret masks its field, not every such character.
     EXPECT_EQ(text::mask_secret_fields(R"({"pwd":"a","name":"abracadabra"})", {"pwd"}),
               R"({"pwd":"******","name":"abracadabra"})");
+    // Several names in one line, two of them sharing a beginning, each
+    // masked wherever it stands and in whatever case.
+    EXPECT_EQ(text::mask_secret_fields(
+                  R"(appsecret_MZ=a1&Appsecret=b2 <deptKey>c3</deptKey> {"APPSECRET_zy":"d4"})",
+                  {"appsecret", "appsecret_MZ", "appsecret_ZY", "deptKey"}),
+              R"(appsecret_MZ=******&Appsecret=****** <deptKey>******</deptKey> )"
+              R"({"APPSECRET_zy":"******"})");
     // What has no name in a text can still be masked by its value.
     EXPECT_EQ(text::mask_values("key=abc123 short=abc", {"abc", "abc123", ""}),
               "key=****** short=******");
