@@ -1,0 +1,585 @@
+// Many cashier desks at once against one hospital database: N desk
+// processes, each loading the payment library by file name as a host does,
+// pay and refund through His_DLL_PayPublic on the JKZLDMF platform (a peer
+// process on loopback that keeps its own log of what it booked), for a
+// bounded number of payments. Faults on request: desks killed with SIGKILL at
+// random points, the platform dropping connections or answering slowly,
+// PostgreSQL backends terminated in the middle of a payment. At the end every
+// order is accounted for (desk_accounts.h); any difference fails the run and
+// is printed with the orders concerned.
+//
+//   paxtide_desks --backend=sqlite|postgresql --desks=N --payments=M
+//                 [--refunds=0.3] [--kills=K] [--terminations=T]
+//                 [--drop-before=p] [--drop-after=p] [--slow=p] [--slow-ms=ms]
+//                 [--timeout-ms=ms] [--fault-every-ms=ms] [--seed=s] [--keep]
+//
+// PostgreSQL runs need PAXTIDE_PG_URL (scripts/pg-server.sh); without it
+// they exit with 77, "skipped".
+#include <dlfcn.h>
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_host.h"
+#include "db/query.h"
+#include "desk_accounts.h"
+#include "desk_peer.h"
+#include "reference_his.h"
+#if PAX_BENCH_HAS_PG
+#include "pg_server.h"
+#endif
+
+namespace desks {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    std::string backend = "sqlite";
+    int desks = 1;
+    int payments = 20;  // per desk
+    double refunds = 0.3;
+    int kills = 0;
+    int terminations = 0;
+    PeerFaults peer;
+    int timeout_ms = 2000;
+    int fault_every_ms = 300;
+    unsigned seed = 20261215;
+    bool keep = false;
+};
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto eq = a.find('=');
+        const std::string key = a.substr(0, eq);
+        const std::string v = eq == std::string::npos ? "" : a.substr(eq + 1);
+        if (key == "--backend") o.backend = v;
+        else if (key == "--desks") o.desks = std::stoi(v);
+        else if (key == "--payments") o.payments = std::stoi(v);
+        else if (key == "--refunds") o.refunds = std::stod(v);
+        else if (key == "--kills") o.kills = std::stoi(v);
+        else if (key == "--terminations") o.terminations = std::stoi(v);
+        else if (key == "--drop-before") o.peer.drop_before = std::stod(v);
+        else if (key == "--drop-after") o.peer.drop_after = std::stod(v);
+        else if (key == "--slow") o.peer.slow = std::stod(v);
+        else if (key == "--slow-ms") o.peer.slow_ms = std::stoi(v);
+        else if (key == "--timeout-ms") o.timeout_ms = std::stoi(v);
+        else if (key == "--fault-every-ms") o.fault_every_ms = std::stoi(v);
+        else if (key == "--seed") o.seed = static_cast<unsigned>(std::stoul(v));
+        else if (key == "--keep") o.keep = true;
+        else {
+            std::cerr << "unknown option " << a << "\n";
+            return false;
+        }
+    }
+    if (o.backend != "sqlite" && o.backend != "postgresql") {
+        std::cerr << "--backend is sqlite or postgresql\n";
+        return false;
+    }
+    if (o.peer.slow_ms == 0) o.peer.slow_ms = o.timeout_ms + 500;
+    return o.desks > 0 && o.desks <= 99 && o.payments > 0;
+}
+
+struct Run {
+    Options options;
+    fs::path dir;
+    std::string database;  // the SQLite file, or the PostgreSQL URI
+    int port = 0;
+    bool postgres() const { return options.backend == "postgresql"; }
+};
+
+// ---- a desk ----
+
+long g_lock_waits = 0;
+
+// SQLite's own busy time-out (5 s), counting each wait for another desk's
+// lock once.
+int count_busy(void*, int tries) {
+    if (tries == 0) ++g_lock_waits;
+    if (tries >= 5000) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
+// The desk's connection, opened by the desk and lent to the library as a
+// host lends its own.
+class Connection {
+  public:
+    explicit Connection(const Run& run) : run_(run) { open(); }
+    ~Connection() { close(); }
+    hisdb* db() const { return db_; }
+    bool lost() const { return pg_ != nullptr && PQstatus(pg_) != CONNECTION_OK; }
+    void reopen() {
+        close();
+        open();
+    }
+
+  private:
+    void open() {
+        if (!run_.postgres()) {
+            if (sqlite3_open_v2(run_.database.c_str(), &lite_, SQLITE_OPEN_READWRITE, nullptr) !=
+                SQLITE_OK) {
+                std::_Exit(5);
+            }
+            sqlite3_extended_result_codes(lite_, 1);
+            sqlite3_busy_handler(lite_, count_busy, nullptr);
+            sqlite3_exec(lite_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+            if (hisdb_adopt_sqlite(lite_, &db_) != HISDB_OK) std::_Exit(6);
+            refhis::register_routines(db_);
+            return;
+        }
+        const char* keys[] = {"dbname", "application_name", nullptr};
+        const char* values[] = {run_.database.c_str(), "paxtide_desk", nullptr};
+        // The server may be busy ending a terminated backend: try a while.
+        for (int i = 0; i < 50; ++i) {
+            pg_ = PQconnectdbParams(keys, values, 1);
+            if (PQstatus(pg_) == CONNECTION_OK) break;
+            PQfinish(pg_);
+            pg_ = nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (pg_ == nullptr) std::_Exit(7);
+        if (hisdb_adopt_pg(pg_, &db_) != HISDB_OK) std::_Exit(8);
+    }
+    void close() {
+        if (db_) hisdb_close(db_);
+        if (lite_) sqlite3_close(lite_);
+        if (pg_) PQfinish(pg_);
+        db_ = nullptr;
+        lite_ = nullptr;
+        pg_ = nullptr;
+    }
+
+    const Run& run_;
+    hisdb* db_ = nullptr;
+    sqlite3* lite_ = nullptr;
+    pg_conn* pg_ = nullptr;
+};
+
+std::string amount_text(long cents) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld.%02ld", cents / 100, cents % 100);
+    return text;
+}
+
+// A database too busy to let the call finish its own bookkeeping.
+bool busy_failure(const std::string& message) {
+    for (const char* word : {"database is locked", "database is busy", "deadlock detected",
+                             "could not serialize", "lock timeout"}) {
+        if (message.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
+class Desk {
+  public:
+    Desk(const Run& run, int id) : run_(run), id_(id) {
+        const fs::path folder = run.dir / ("desk-" + std::to_string(id));
+        fs::create_directories(folder);
+        setenv("PAXTIDE_HOST_DIR", folder.c_str(), 1);
+        setenv("PAXTIDE_UI", "headless", 1);
+        setenv("PAXTIDE_JKZLDMF_TIMEOUT_MS", std::to_string(run.options.timeout_ms).c_str(), 1);
+        journal_ = std::fopen((run.dir / ("desk-" + std::to_string(id) + ".journal")).c_str(), "a");
+        library_ = dlopen(PAXTIDE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!journal_ || !library_) std::_Exit(9);
+        connection_ = std::make_unique<Connection>(run);
+    }
+
+    void work(int first, int count) {
+        std::mt19937 random(run_.options.seed * 7919u + static_cast<unsigned>(id_ * 104729 + first));
+        std::uniform_real_distribution<double> chance(0, 1);
+        for (int attempt = first; attempt < first + count; ++attempt) {
+            char barcode[32];
+            std::snprintf(barcode, sizeof barcode, "13%02d%014d", id_, attempt);
+            const long cents = 100 + static_cast<long>(random() % 9900);
+            note("S " + std::string(barcode) + " " + std::to_string(cents));
+            const Answer paid = call({{"PJFBZ00", "0"},
+                                      {"PFKTM00", barcode},
+                                      {"PTKDDH0", ""},
+                                      {"PJFJE00", amount_text(cents)}});
+            note("P " + std::string(barcode) + " " + paid.line());
+            if (paid.result != 0 || chance(random) >= run_.options.refunds) continue;
+            // A refund of the whole payment, and now and then the same
+            // refund asked again, which must be refused.
+            const int tries = chance(random) < 0.3 ? 2 : 1;
+            for (int t = 0; t < tries; ++t) {
+                note("RS " + paid.serial + " " + std::to_string(cents));
+                const Answer refunded = call({{"PJFBZ00", "1"},
+                                              {"PFKTM00", ""},
+                                              {"PTKDDH0", paid.serial},
+                                              {"PJFJE00", "-" + amount_text(cents)}});
+                note("R " + paid.serial + " " + refunded.line());
+            }
+        }
+    }
+
+  private:
+    struct Answer {
+        int result = 0;
+        std::string serial;
+        long us = 0;
+        int cut = 0;
+        std::string line() const {
+            return std::to_string(result) + " " + (serial.empty() ? "-" : serial) + " " +
+                   std::to_string(us) + " " + std::to_string(cut);
+        }
+    };
+
+    Answer call(const std::map<std::string, std::string>& changes) {
+        std::map<std::string, std::string> args = {
+            {"PXTDM00", "9.0"},          {"PMZZYBZ", "0"},      {"PJKLXBH", "4"},
+            {"PCZY000", "1001"},         {"PCZYXM0", "收费员张三"}, {"pCZYKS0", "12"},
+            {"PBRID00", "100001"},       {"PZYGHID", "5001"},   {"PZYHGHH", "MZ20261215001"},
+            {"PZFFS00", "24"},           {"PZFFSMC", "微信扫码"}, {"PJZDH00", "0"},
+            {"PYJDH00", "0"},            {"PPJXH00", ""},       {"PZPKHYH", ""},
+            {"PZPDWMC", ""},             {"PZPH000", ""},       {"PXTCSZ0", ""},
+            {"pInData", ""},             {"PCOMMIT", "Y"},
+        };
+        for (const auto& [k, v] : changes) args[k] = v;
+        const long waits = g_lock_waits;
+        const auto start = Clock::now();
+        const hisdesk::CallOutput out =
+            bench::call_export(library_, connection_->db(), "His_DLL_PayPublic", args);
+        Answer a;
+        a.us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+        a.result = out.result;
+        a.serial = bench::Host::output(out, "PDDLSH0");
+        if (connection_->lost()) {
+            a.cut = 1;
+        } else if (busy_failure(bench::Host::output(out, "PERRMSG"))) {
+            a.cut = 2;
+        }
+        if (g_lock_waits > waits) note("W " + std::to_string(g_lock_waits - waits));
+        if (a.cut == 1) connection_->reopen();
+        return a;
+    }
+
+    void note(const std::string& line) {
+        std::fputs((line + "\n").c_str(), journal_);
+        std::fflush(journal_);
+    }
+
+    const Run& run_;
+    int id_;
+    std::FILE* journal_ = nullptr;
+    void* library_ = nullptr;
+    std::unique_ptr<Connection> connection_;
+};
+
+[[noreturn]] void desk_process(const Run& run, int id, int first, int count) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    try {
+        Desk desk(run, id);
+        desk.work(first, count);
+    } catch (const std::exception& e) {
+        std::cerr << "desk " << id << ": " << e.what() << "\n";
+        std::_Exit(2);
+    }
+    // No destructors: a host that ends does not unload its libraries either.
+    std::_Exit(0);
+}
+
+// ---- the run ----
+
+int started_payments(const Run& run, int id) {
+    std::ifstream in(run.dir / ("desk-" + std::to_string(id) + ".journal"));
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) n += line.rfind("S ", 0) == 0;
+    return n;
+}
+
+struct Slot {
+    pid_t pid = 0;
+    bool done = false;
+};
+
+pid_t spawn_desk(const Run& run, int id) {
+    const int started = started_payments(run, id);
+    const int first = id * 1000000 + started;
+    const int count = run.options.payments - started;
+    if (count <= 0) return 0;
+    const pid_t pid = fork();
+    if (pid == 0) desk_process(run, id, first, count);
+    return pid;
+}
+
+struct Figures {
+    double wall_s = 0;
+    long lock_waits = 0;  // SQLite: waits for a lock; PostgreSQL: samples of waiting backends
+    int kills = 0, terminations = 0;
+};
+
+// Backends of the desks in the middle of a statement or a transaction.
+int terminate_backend(PGconn* admin) {
+    PGresult* r = PQexec(admin,
+                         "select pg_terminate_backend(pid) from pg_stat_activity where "
+                         "application_name='paxtide_desk' and datname=current_database() and "
+                         "state in ('active', 'idle in transaction') order by random() limit 1");
+    const int n = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : 0;
+    PQclear(r);
+    return n;
+}
+
+long waiting_backends(PGconn* admin) {
+    PGresult* r = PQexec(admin,
+                         "select count(*) from pg_locks l join pg_stat_activity a on a.pid=l.pid "
+                         "where not l.granted and a.application_name='paxtide_desk'");
+    const long n = PQresultStatus(r) == PGRES_TUPLES_OK ? std::atol(PQgetvalue(r, 0, 0)) : 0;
+    PQclear(r);
+    return n;
+}
+
+Figures drive(const Run& run) {
+    const Options& o = run.options;
+    Figures f;
+    PGconn* admin = nullptr;
+    if (run.postgres()) {
+        admin = PQconnectdb(run.database.c_str());
+        if (PQstatus(admin) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(admin));
+    }
+    std::mt19937 random(o.seed);
+    std::vector<Slot> slots(static_cast<std::size_t>(o.desks));
+    const auto start = Clock::now();
+    for (int id = 0; id < o.desks; ++id) slots[static_cast<std::size_t>(id)].pid = spawn_desk(run, id);
+    int kills_left = o.kills, terminations_left = o.terminations;
+    auto next_fault = start + std::chrono::milliseconds(
+                                  std::uniform_int_distribution<int>(50, o.fault_every_ms)(random));
+    for (;;) {
+        bool running = false;
+        for (std::size_t id = 0; id < slots.size(); ++id) {
+            Slot& s = slots[id];
+            if (s.done || s.pid == 0) {
+                s.done = true;
+                continue;
+            }
+            int status = 0;
+            if (waitpid(s.pid, &status, WNOHANG) == s.pid) {
+                if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+                    // A desk killed: the cashier starts the host again and
+                    // goes on with the payments left.
+                    s.pid = spawn_desk(run, static_cast<int>(id));
+                    if (s.pid == 0) s.done = true;
+                } else {
+                    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                        std::cerr << "desk " << id << " ended with status " << status << "\n";
+                    }
+                    s.done = true;
+                }
+            }
+            running = running || !s.done;
+        }
+        if (!running) break;
+        if (admin) f.lock_waits += waiting_backends(admin);
+        if (Clock::now() >= next_fault && (kills_left > 0 || terminations_left > 0)) {
+            const bool kill_now = kills_left > 0 && (terminations_left == 0 || random() % 2 == 0);
+            bool struck = false;
+            if (kill_now) {
+                std::vector<std::size_t> live;
+                for (std::size_t id = 0; id < slots.size(); ++id)
+                    if (!slots[id].done) live.push_back(id);
+                if (!live.empty()) {
+                    ::kill(slots[live[random() % live.size()]].pid, SIGKILL);
+                    --kills_left;
+                    ++f.kills;
+                    struck = true;
+                }
+            } else if (!admin) {
+                terminations_left = 0;  // no server to terminate a backend of
+            } else if (terminate_backend(admin) > 0) {
+                --terminations_left;
+                ++f.terminations;
+                struck = true;
+            }
+            // A termination that found no desk in a payment tries again at
+            // the next look.
+            if (struck) {
+                next_fault = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(
+                                                 o.fault_every_ms / 2, o.fault_every_ms)(random));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    f.wall_s = std::chrono::duration<double>(Clock::now() - start).count();
+    if (admin) PQfinish(admin);
+    return f;
+}
+
+void settle(hisdb* db, int port) {
+    bench::set_setting(db, "PAY_Virtual_Open", "N");
+    const std::string platform = "http://127.0.0.1:" + std::to_string(port);
+    bench::set_setting(db, "serveraddr", platform);
+    bench::set_setting(db, "serveraddr_tk", platform);
+}
+
+int listen_on_loopback(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(fd, 256) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        throw std::runtime_error("cannot listen on loopback");
+    }
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+double percentile(std::vector<long> us, double p) {
+    if (us.empty()) return 0;
+    std::sort(us.begin(), us.end());
+    const std::size_t at = std::min(us.size() - 1, static_cast<std::size_t>(p * static_cast<double>(us.size())));
+    return static_cast<double>(us[at]) / 1000.0;
+}
+
+int run_load(Options o) {
+    Run run;
+    run.options = o;
+    char pattern[] = "/tmp/paxtide-desks-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a work folder");
+    run.dir = pattern;
+
+    hisdb* db = nullptr;
+    std::shared_ptr<void> scratch;
+    if (run.postgres()) {
+#if PAX_BENCH_HAS_PG
+        if (const std::string why = bench::postgres_unavailable(); !why.empty()) {
+            std::cout << "skipped: " << why << "\n";
+            return 77;
+        }
+        std::string why_not;
+        std::shared_ptr<pg_testing::ScratchDatabase> database = pg_testing::reference_database(why_not);
+        if (!database) {
+            std::cout << "skipped: " << why_not << "\n";
+            return 77;
+        }
+        scratch = database;
+        run.database = database->uri();
+        if (hisdb_open(run.database.c_str(), &db) != HISDB_OK) throw std::runtime_error(hisdb_open_errmsg());
+#else
+        std::cout << "skipped: " << bench::postgres_unavailable() << "\n";
+        return 77;
+#endif
+    } else {
+        run.database = (run.dir / "his.db").string();
+        if (hisdb_open(("sqlite:" + run.database).c_str(), &db) != HISDB_OK) {
+            throw std::runtime_error(hisdb_open_errmsg());
+        }
+        refhis::install(db);
+    }
+    const int listen_fd = listen_on_loopback(run.port);
+    settle(db, run.port);
+    const std::map<std::string, long> drift_before = prepaid_drift(db);
+    hisdb_close(db);
+    db = nullptr;
+
+    int control[2];
+    if (pipe(control) != 0) throw std::runtime_error("cannot make a pipe");
+    std::cout.flush();
+    const pid_t peer = fork();
+    if (peer == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(control[1]);
+        PeerFaults faults = o.peer;
+        faults.seed = o.seed;
+        run_peer(listen_fd, control[0], (run.dir / "platform.log").string(), faults);
+    }
+    ::close(control[0]);
+    ::close(listen_fd);
+
+    const Figures f = drive(run);
+    ::close(control[1]);  // the platform stops
+    waitpid(peer, nullptr, 0);
+
+    // The figures, from the desks' journals.
+    std::vector<long> latencies;
+    long waits = f.lock_waits;
+    int busy = 0, cut = 0;
+    for (int id = 0; id < o.desks; ++id) {
+        std::ifstream in(run.dir / ("desk-" + std::to_string(id) + ".journal"));
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream w(line);
+            std::string kind, key, serial;
+            int result = 0, why = 0;
+            long us = 0;
+            w >> kind >> key;
+            if (kind == "W" && !run.postgres()) waits += std::atol(key.c_str());
+            if (kind != "P" && kind != "R") continue;
+            w >> result >> serial >> us >> why;
+            if (kind == "P") latencies.push_back(us);
+            busy += why == 2;
+            cut += why == 1;
+        }
+    }
+
+    if (hisdb_open(run.postgres() ? run.database.c_str() : ("sqlite:" + run.database).c_str(), &db) !=
+        HISDB_OK) {
+        throw std::runtime_error(hisdb_open_errmsg());
+    }
+    if (!run.postgres()) refhis::register_routines(db);
+    const Journal journal = read_journals(run.dir.string());
+    const PeerRecord platform = read_peer_log((run.dir / "platform.log").string());
+    const Accounts a = check_accounts(db, journal, platform, drift_before);
+    hisdb_close(db);
+
+    const double per_s = static_cast<double>(latencies.size()) / f.wall_s;
+    std::printf(
+        "backend=%s desks=%d payments=%zu wall_s=%.2f payments_per_s=%.1f p50_ms=%.1f "
+        "p99_ms=%.1f lock_waits=%ld busy_failures=%d connections_lost=%d kills=%d "
+        "terminations=%d\n",
+        o.backend.c_str(), o.desks, latencies.size(), f.wall_s, per_s, percentile(latencies, 0.5),
+        percentile(latencies, 0.99), waits, busy, cut, f.kills, f.terminations);
+    std::printf(
+        "accounts: started=%zu confirmed=%d refunded=%d rolled_back=%d unresolved=%d "
+        "refunds_confirmed=%d refunds_refused=%d refunds_unresolved=%d platform_payments=%zu "
+        "platform_refunds=%zu differences=%zu\n",
+        journal.payments.size(), a.confirmed, a.refunded, a.rolled_back, a.unresolved,
+        a.refunds_confirmed, a.refunds_refused, a.refunds_unresolved, platform.payments.size(),
+        platform.refunds.size(), a.differences.size());
+    for (const std::string& d : a.differences) std::printf("DIFFERENCE %s\n", d.c_str());
+    if (!a.differences.empty() || o.keep) {
+        std::printf("work folder kept: %s\n", run.dir.c_str());
+    } else {
+        std::error_code ignored;
+        fs::remove_all(run.dir, ignored);
+    }
+    return a.differences.empty() ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace desks
+
+int main(int argc, char** argv) {
+    desks::Options o;
+    if (!desks::parse(argc, argv, o)) return 2;
+    try {
+        return desks::run_load(o);
+    } catch (const std::exception& e) {
+        std::cerr << "paxtide_desks: " << e.what() << "\n";
+        return 2;
+    }
+}
