@@ -149,6 +149,10 @@ class Platform {
     };
 
     Fault draw() {
+        ++money_calls_;
+        if (money_calls_ == faults_.drop_before_nth) return Fault::drop_before;
+        if (money_calls_ == faults_.drop_after_nth) return Fault::drop_after;
+        if (money_calls_ == faults_.slow_nth) return Fault::slow;
         const double r = std::uniform_real_distribution<double>(0, 1)(random_);
         if (r < faults_.drop_before) return Fault::drop_before;
         if (r < faults_.drop_before + faults_.drop_after) return Fault::drop_after;
@@ -165,9 +169,17 @@ class Platform {
 
     // A payment's or refund's answer after the booking, as the fault drawn
     // for it says.
-    void deliver(int fd, Fault fault, const std::string& body) {
-        if (fault == Fault::drop_after) return;
+    void deliver(int fd, Fault fault, const std::string& body, const std::string& serial) {
+        if (fault == Fault::drop_after) {
+            std::lock_guard lock(mutex_);
+            record("FAULT drop-after " + serial);
+            return;
+        }
         if (fault == Fault::slow) {
+            {
+                std::lock_guard lock(mutex_);
+                record("FAULT slow " + serial);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(faults_.slow_ms));
         }
         answer(fd, body);
@@ -196,7 +208,7 @@ class Platform {
         const long cents = cents_of(field(r, "totalFee"));
         std::unique_lock lock(mutex_);
         const Fault fault = draw();
-        if (fault == Fault::drop_before) return;
+        if (fault == Fault::drop_before) return record("FAULT drop-before " + serial);
         auto it = paid_.find(serial);
         if (serial.empty() || cents <= 0) {
             lock.unlock();
@@ -209,7 +221,7 @@ class Platform {
         }
         const long booked = it->second.cents;
         lock.unlock();
-        deliver(fd, fault, paid_answer(serial, booked, "支付成功"));
+        deliver(fd, fault, paid_answer(serial, booked, "支付成功"), serial);
     }
 
     void query(int fd, const Request& r) {
@@ -254,10 +266,11 @@ class Platform {
         const long cents = cents_of(field(r, "refundFee"));
         std::unique_lock lock(mutex_);
         const Fault fault = draw();
-        if (fault == Fault::drop_before) return;
+        if (fault == Fault::drop_before) return record("FAULT drop-before " + refund_serial);
         if (const auto done = refunds_.find(refund_serial); done != refunds_.end()) {
             lock.unlock();
-            return deliver(fd, fault, refunded_answer(refund_serial, done->second.cents));
+            return deliver(fd, fault, refunded_answer(refund_serial, done->second.cents),
+                           refund_serial);
         }
         const auto it = paid_.find(order);
         std::string refusal;
@@ -275,7 +288,7 @@ class Platform {
         it->second.refunded += cents;
         refunds_[refund_serial] = {order, cents, 1};
         lock.unlock();
-        deliver(fd, fault, refunded_answer(refund_serial, cents));
+        deliver(fd, fault, refunded_answer(refund_serial, cents), refund_serial);
     }
 
     static std::string refunded_answer(const std::string& refund_serial, long cents) {
@@ -298,6 +311,7 @@ class Platform {
     PeerFaults faults_;
     std::mt19937 random_;
     int log_ = -1;
+    int money_calls_ = 0;
     std::mutex mutex_;
     std::map<std::string, Paid> paid_;
     std::map<std::string, PeerRecord::Refund> refunds_;
@@ -338,6 +352,8 @@ PeerRecord read_peer_log(const std::string& log_path) {
             ++p.bookings;
         } else if (kind == "REVERSE") {
             record.payments[serial].reversed = true;
+        } else if (kind == "FAULT") {
+            ++record.faults[serial];
         } else if (kind == "REFUND") {
             auto& r = record.refunds[serial];
             words >> r.order >> r.cents;

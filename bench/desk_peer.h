@@ -7,6 +7,7 @@
 //   PAY <order serial> <cents>
 //   REVERSE <order serial>
 //   REFUND <refund serial> <order serial refunded> <cents>
+//   FAULT <drop-before|drop-after|slow> <serial>    a fault it made
 //
 // On command (its settings) it drops connections before or after booking a
 // payment or refund, and answers some of them slowly.
@@ -23,6 +24,10 @@ struct PeerFaults {
     double slow = 0;         // share booked, then answered after slow_ms
     int slow_ms = 0;
     unsigned seed = 1;
+    // The n-th payment or refund the platform receives (counted from 1; 0:
+    // none) meets that fault whatever the shares draw: a short run then
+    // meets each fault it asks for.
+    int drop_before_nth = 0, drop_after_nth = 0, slow_nth = 0;
 };
 
 // Serves on the listening socket until control_fd reaches end of file (the
@@ -44,6 +49,7 @@ struct PeerRecord {
     };
     std::map<std::string, Payment> payments;  // by order serial
     std::map<std::string, Refund> refunds;    // by refund serial
+    std::map<std::string, int> faults;        // by kind
 };
 PeerRecord read_peer_log(const std::string& log_path);
 

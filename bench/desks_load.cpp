@@ -11,7 +11,13 @@
 //   paxtide_desks --backend=sqlite|postgresql --desks=N --payments=M
 //                 [--refunds=0.3] [--kills=K] [--terminations=T]
 //                 [--drop-before=p] [--drop-after=p] [--slow=p] [--slow-ms=ms]
+//                 [--drop-before-nth=n] [--drop-after-nth=n] [--slow-nth=n]
 //                 [--timeout-ms=ms] [--fault-every-ms=ms] [--seed=s] [--keep]
+//                 [--require-faults]
+//
+// --require-faults fails the run when a fault it asked for did not happen
+// (a desk not killed, no backend terminated, a numbered fault not met): the
+// short run of the test suite must meet each of them.
 //
 // PostgreSQL runs need PAXTIDE_PG_URL (scripts/pg-server.sh); without it
 // they exit with 77, "skipped".
@@ -67,6 +73,7 @@ struct Options {
     int fault_every_ms = 300;
     unsigned seed = 20261215;
     bool keep = false;
+    bool require_faults = false;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -88,6 +95,10 @@ bool parse(int argc, char** argv, Options& o) {
         else if (key == "--timeout-ms") o.timeout_ms = std::stoi(v);
         else if (key == "--fault-every-ms") o.fault_every_ms = std::stoi(v);
         else if (key == "--seed") o.seed = static_cast<unsigned>(std::stoul(v));
+        else if (key == "--drop-before-nth") o.peer.drop_before_nth = std::stoi(v);
+        else if (key == "--drop-after-nth") o.peer.drop_after_nth = std::stoi(v);
+        else if (key == "--slow-nth") o.peer.slow_nth = std::stoi(v);
+        else if (key == "--require-faults") o.require_faults = true;
         else if (key == "--keep") o.keep = true;
         else {
             std::cerr << "unknown option " << a << "\n";
@@ -560,14 +571,31 @@ int run_load(Options o) {
         journal.payments.size(), a.confirmed, a.refunded, a.rolled_back, a.unresolved,
         a.refunds_confirmed, a.refunds_refused, a.refunds_unresolved, platform.payments.size(),
         platform.refunds.size(), a.differences.size());
+    const auto faults = [&](const char* kind) {
+        const auto it = platform.faults.find(kind);
+        return it == platform.faults.end() ? 0 : it->second;
+    };
+    std::printf("platform faults: drop-before=%d drop-after=%d slow=%d\n", faults("drop-before"),
+                faults("drop-after"), faults("slow"));
     for (const std::string& d : a.differences) std::printf("DIFFERENCE %s\n", d.c_str());
+    std::vector<std::string> missed;
+    if (o.require_faults) {
+        if (f.kills < o.kills) missed.push_back("desks killed " + std::to_string(f.kills));
+        if (f.terminations < o.terminations) {
+            missed.push_back("backends terminated " + std::to_string(f.terminations));
+        }
+        if (o.peer.drop_before_nth > 0 && faults("drop-before") == 0) missed.push_back("no drop before booking");
+        if (o.peer.drop_after_nth > 0 && faults("drop-after") == 0) missed.push_back("no drop after booking");
+        if (o.peer.slow_nth > 0 && faults("slow") == 0) missed.push_back("no slow answer");
+    }
+    for (const std::string& m : missed) std::printf("FAULT NOT MET %s\n", m.c_str());
     if (!a.differences.empty() || o.keep) {
         std::printf("work folder kept: %s\n", run.dir.c_str());
     } else {
         std::error_code ignored;
         fs::remove_all(run.dir, ignored);
     }
-    return a.differences.empty() ? 0 : 1;
+    return a.differences.empty() && missed.empty() ? 0 : 1;
 }
 
 }  // namespace
