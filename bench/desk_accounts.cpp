@@ -63,12 +63,12 @@ Journal read_journals(const std::string& dir) {
             w >> kind >> key;
             if (kind == "S") {
                 w >> journal.payments[key].cents;
-            } else if (kind == "P" || kind == "R") {
+            } else if (kind == "P" || kind == "R" || kind == "Q") {
                 Attempt* a = nullptr;
                 if (kind == "P") {
                     a = &journal.payments[key];
                 } else {
-                    auto& list = journal.refunds[key];
+                    auto& list = kind == "R" ? journal.refunds[key] : journal.queries[key];
                     if (list.empty() || list.back().returned) list.emplace_back();
                     a = &list.back();
                 }
@@ -81,6 +81,8 @@ Journal read_journals(const std::string& dir) {
                 Attempt a;
                 w >> a.cents;
                 journal.refunds[key].push_back(a);
+            } else if (kind == "QS") {
+                journal.queries[key].emplace_back();
             }
         }
     }
@@ -122,6 +124,9 @@ Accounts check_accounts(hisdb* db, const Journal& journal, const PeerRecord& pee
     std::map<std::string, std::vector<const Row*>> refunds_of;
     for (const Row& r : rows) {
         by_serial[r.serial] = &r;
+        // A lookup of an order is an order of its own that names the order
+        // it looked up; it moves no money.
+        if (!r.refund && !r.refunded_order.empty()) continue;
         if (r.refund) {
             refunds_of[r.refunded_order].push_back(&r);
         } else {
@@ -264,6 +269,23 @@ Accounts check_accounts(hisdb* db, const Journal& journal, const PeerRecord& pee
         if (heard > confirmed_rows) {
             differ(order, std::to_string(heard) + " refunds told done, " +
                               std::to_string(confirmed_rows) + " confirmed");
+        }
+    }
+
+    // A lookup told "paid" names an order the platform holds as paid, and a
+    // confirmed order the platform holds is found paid.
+    for (const auto& [order, lookups] : journal.queries) {
+        for (const Attempt& q : lookups) {
+            if (!q.returned || q.cut) continue;
+            const auto row = by_serial.find(order);
+            const bool confirmed = row != by_serial.end() && row->second->state == kConfirmed;
+            if (q.result == 1) {
+                ++a.queries_answered_paid;
+                if (!live(order)) differ(order, "looked up as paid, the platform holds no payment");
+            } else if (confirmed && live(order)) {
+                differ(order, "paid and confirmed, but looked up as not paid (" +
+                                  std::to_string(q.result) + ")");
+            }
         }
     }
 

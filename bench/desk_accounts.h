@@ -19,6 +19,8 @@ namespace desks {
 //   P <barcode> <result> <serial> <us> <cut>   its call returned
 //   RS <order serial> <cents>                  a refund of a paid order is started
 //   R <order serial> <result> <serial> <us> <cut>
+//   QS <order serial>                          a paid order is looked up again
+//   Q <order serial> <result> <serial> <us> <cut>
 //
 // <cut> is 1 when the call lost its database connection or met a busy
 // database (the desk could not finish its own bookkeeping), else 0.
@@ -34,6 +36,7 @@ struct Attempt {
 struct Journal {
     std::map<std::string, Attempt> payments;             // by barcode
     std::map<std::string, std::vector<Attempt>> refunds;  // by order serial refunded
+    std::map<std::string, std::vector<Attempt>> queries;  // by order serial looked up
 };
 
 // Reads and merges the journals of every desk (desk-*.journal in `dir`).
@@ -46,6 +49,7 @@ std::map<std::string, long> prepaid_drift(hisdb* db);
 struct Accounts {
     int confirmed = 0, refunded = 0, rolled_back = 0, unresolved = 0;
     int refunds_confirmed = 0, refunds_refused = 0, refunds_unresolved = 0;
+    int queries_answered_paid = 0;
     std::vector<std::string> differences;  // one per order concerned, with why
 };
 

@@ -9,7 +9,7 @@
 // is printed with the orders concerned.
 //
 //   paxtide_desks --backend=sqlite|postgresql --desks=N --payments=M
-//                 [--refunds=0.3] [--kills=K] [--terminations=T]
+//                 [--refunds=0.3] [--queries=0.2] [--kills=K] [--terminations=T]
 //                 [--drop-before=p] [--drop-after=p] [--slow=p] [--slow-ms=ms]
 //                 [--drop-before-nth=n] [--drop-after-nth=n] [--slow-nth=n]
 //                 [--timeout-ms=ms] [--fault-every-ms=ms] [--seed=s] [--keep]
@@ -66,6 +66,7 @@ struct Options {
     int desks = 1;
     int payments = 20;  // per desk
     double refunds = 0.3;
+    double queries = 0.2;
     int kills = 0;
     int terminations = 0;
     PeerFaults peer;
@@ -86,6 +87,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (key == "--desks") o.desks = std::stoi(v);
         else if (key == "--payments") o.payments = std::stoi(v);
         else if (key == "--refunds") o.refunds = std::stod(v);
+        else if (key == "--queries") o.queries = std::stod(v);
         else if (key == "--kills") o.kills = std::stoi(v);
         else if (key == "--terminations") o.terminations = std::stoi(v);
         else if (key == "--drop-before") o.peer.drop_before = std::stod(v);
@@ -231,6 +233,12 @@ class Desk {
                                       {"PTKDDH0", ""},
                                       {"PJFJE00", amount_text(cents)}});
             note("P " + std::string(barcode) + " " + paid.line());
+            if (paid.result == 0 && chance(random) < run_.options.queries) {
+                // The cashier looks the paid order up again.
+                note("QS " + paid.serial);
+                const Answer looked = query(paid.serial, cents);
+                note("Q " + paid.serial + " " + looked.line());
+            }
             if (paid.result != 0 || chance(random) >= run_.options.refunds) continue;
             // A refund of the whole payment, and now and then the same
             // refund asked again, which must be refused.
@@ -258,6 +266,19 @@ class Desk {
         }
     };
 
+    Answer query(const std::string& order, long cents) {
+        std::map<std::string, std::string> args = {
+            {"PXTDM00", "9.0"},    {"PMZZYBZ", "0"},        {"PJKLXBH", "4"},
+            {"PCZY000", "1001"},   {"PCZYXM0", "收费员张三"}, {"pCZYKS0", "12"},
+            {"PBRID00", "100001"}, {"PZYGHID", "5001"},     {"PZYHGHH", "MZ20261215001"},
+            {"PJFBZ00", "0"},      {"PZFFS00", "24"},       {"PJFJE00", amount_text(cents)},
+            {"PCXDDH0", order},    {"PPTLSH0", "PT" + order}, {"PQDLSH0", "QD" + order},
+            {"PXTCSZ0", "R"},      {"pInData", R"({"ZFFSMC":"微信扫码","JFDJH0":"0"})"},
+            {"PBYRC00", ""},       {"PCOMMIT", "Y"},
+        };
+        return timed("His_DLL_PayPublic_JYCX", args, "FDDLSH0");
+    }
+
     Answer call(const std::map<std::string, std::string>& changes) {
         std::map<std::string, std::string> args = {
             {"PXTDM00", "9.0"},          {"PMZZYBZ", "0"},      {"PJKLXBH", "4"},
@@ -269,17 +290,23 @@ class Desk {
             {"pInData", ""},             {"PCOMMIT", "Y"},
         };
         for (const auto& [k, v] : changes) args[k] = v;
+        return timed("His_DLL_PayPublic", args, "PDDLSH0");
+    }
+
+    Answer timed(const std::string& name, const std::map<std::string, std::string>& args,
+                 const std::string& serial_output) {
         const long waits = g_lock_waits;
         const auto start = Clock::now();
-        const hisdesk::CallOutput out =
-            bench::call_export(library_, connection_->db(), "His_DLL_PayPublic", args);
+        const hisdesk::CallOutput out = bench::call_export(library_, connection_->db(), name, args);
         Answer a;
         a.us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
         a.result = out.result;
-        a.serial = bench::Host::output(out, "PDDLSH0");
+        a.serial = bench::Host::output(out, serial_output);
+        const std::string message =
+            bench::Host::output(out, serial_output[0] == 'F' ? "FERRMSG" : "PERRMSG");
         if (connection_->lost()) {
             a.cut = 1;
-        } else if (busy_failure(bench::Host::output(out, "PERRMSG"))) {
+        } else if (busy_failure(message)) {
             a.cut = 2;
         }
         if (g_lock_waits > waits) note("W " + std::to_string(g_lock_waits - waits));
@@ -539,7 +566,7 @@ int run_load(Options o) {
             long us = 0;
             w >> kind >> key;
             if (kind == "W" && !run.postgres()) waits += std::atol(key.c_str());
-            if (kind != "P" && kind != "R") continue;
+            if (kind != "P" && kind != "R" && kind != "Q") continue;
             w >> result >> serial >> us >> why;
             if (kind == "P") latencies.push_back(us);
             busy += why == 2;
@@ -566,10 +593,12 @@ int run_load(Options o) {
         percentile(latencies, 0.99), waits, busy, cut, f.kills, f.terminations);
     std::printf(
         "accounts: started=%zu confirmed=%d refunded=%d rolled_back=%d unresolved=%d "
-        "refunds_confirmed=%d refunds_refused=%d refunds_unresolved=%d platform_payments=%zu "
+        "refunds_confirmed=%d refunds_refused=%d refunds_unresolved=%d lookups_paid=%d "
+        "platform_payments=%zu "
         "platform_refunds=%zu differences=%zu\n",
         journal.payments.size(), a.confirmed, a.refunded, a.rolled_back, a.unresolved,
-        a.refunds_confirmed, a.refunds_refused, a.refunds_unresolved, platform.payments.size(),
+        a.refunds_confirmed, a.refunds_refused, a.refunds_unresolved, a.queries_answered_paid,
+        platform.payments.size(),
         platform.refunds.size(), a.differences.size());
     const auto faults = [&](const char* kind) {
         const auto it = platform.faults.find(kind);

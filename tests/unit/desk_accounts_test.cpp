@@ -142,6 +142,17 @@ TEST_F(DeskAccounts, EachBrokenDayNamesTheOrderConcerned) {
         {"amount differs",
          [](DeskAccounts& t) { t.peer_.payments["20261215100001"].cents = 1205; },
          "order 20261215100001: the platform booked 1205 cents, the database 1250"},
+        {"a lookup that answers paid for an order the platform never took",
+         [](DeskAccounts& t) {
+             // The lookup is an order of its own naming the one looked up.
+             t.order("20261215100008", "130000000000000003", "0", "0", 300, "20261215100004");
+             Attempt q;
+             q.returned = true;
+             q.result = 1;
+             q.serial = "20261215100008";
+             t.journal_.queries["20261215100004"].push_back(q);
+         },
+         "order 20261215100004: looked up as paid, the platform holds no payment"},
         {"prepaid balance moved without its journal",
          [](DeskAccounts& t) {
              db::exec(t.db_, "update SF_BRZHXX set ZHYE00=ZHYE00+5 where BRID00=100001");
