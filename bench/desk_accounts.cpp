@@ -204,6 +204,7 @@ Accounts check_accounts(hisdb* db, const Journal& journal, const PeerRecord& pee
         const bool cut_short = !attempt.returned || attempt.cut;
         if ((row.state == kUnresolved || cut_short) && !row.request.empty()) {
             ++a.unresolved;
+            a.unresolved_orders.emplace_back(row.serial, row.cents);
         } else {
             differ(row.serial, "the platform took the payment, the order is in state '" +
                                    row.state + "' (desk answer " +

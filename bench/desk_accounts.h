@@ -50,6 +50,9 @@ struct Accounts {
     int confirmed = 0, refunded = 0, rolled_back = 0, unresolved = 0;
     int refunds_confirmed = 0, refunds_refused = 0, refunds_unresolved = 0;
     int queries_answered_paid = 0;
+    // Payment orders left unresolved while the platform holds their money
+    // (serial, cents): the run looks each up again as the hospital would.
+    std::vector<std::pair<std::string, long>> unresolved_orders;
     std::vector<std::string> differences;  // one per order concerned, with why
 };
 

@@ -148,11 +148,13 @@ class Platform {
         long refunded = 0;
     };
 
-    Fault draw() {
-        ++money_calls_;
-        if (money_calls_ == faults_.drop_before_nth) return Fault::drop_before;
-        if (money_calls_ == faults_.drop_after_nth) return Fault::drop_after;
-        if (money_calls_ == faults_.slow_nth) return Fault::slow;
+    Fault draw(bool payment) {
+        if (payment) {
+            ++payments_;
+            if (payments_ == faults_.drop_before_nth) return Fault::drop_before;
+            if (payments_ == faults_.drop_after_nth) return Fault::drop_after;
+            if (payments_ == faults_.slow_nth) return Fault::slow;
+        }
         const double r = std::uniform_real_distribution<double>(0, 1)(random_);
         if (r < faults_.drop_before) return Fault::drop_before;
         if (r < faults_.drop_before + faults_.drop_after) return Fault::drop_after;
@@ -169,7 +171,8 @@ class Platform {
 
     // A payment's or refund's answer after the booking, as the fault drawn
     // for it says.
-    void deliver(int fd, Fault fault, const std::string& body, const std::string& serial) {
+    void deliver(int fd, Fault fault, const std::string& body, const std::string& serial,
+                 const std::string& barcode = "") {
         if (fault == Fault::drop_after) {
             std::lock_guard lock(mutex_);
             record("FAULT drop-after " + serial);
@@ -178,7 +181,7 @@ class Platform {
         if (fault == Fault::slow) {
             {
                 std::lock_guard lock(mutex_);
-                record("FAULT slow " + serial);
+                record("FAULT slow " + serial + (barcode.empty() ? "" : " " + barcode));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(faults_.slow_ms));
         }
@@ -207,7 +210,7 @@ class Platform {
         const std::string serial = field(r, "hisOrderId");
         const long cents = cents_of(field(r, "totalFee"));
         std::unique_lock lock(mutex_);
-        const Fault fault = draw();
+        const Fault fault = draw(true);
         if (fault == Fault::drop_before) return record("FAULT drop-before " + serial);
         auto it = paid_.find(serial);
         if (serial.empty() || cents <= 0) {
@@ -221,7 +224,7 @@ class Platform {
         }
         const long booked = it->second.cents;
         lock.unlock();
-        deliver(fd, fault, paid_answer(serial, booked, "支付成功"), serial);
+        deliver(fd, fault, paid_answer(serial, booked, "支付成功"), serial, field(r, "authCode"));
     }
 
     void query(int fd, const Request& r) {
@@ -265,7 +268,7 @@ class Platform {
             platform_serial.rfind("PT", 0) == 0 ? platform_serial.substr(2) : std::string();
         const long cents = cents_of(field(r, "refundFee"));
         std::unique_lock lock(mutex_);
-        const Fault fault = draw();
+        const Fault fault = draw(false);
         if (fault == Fault::drop_before) return record("FAULT drop-before " + refund_serial);
         if (const auto done = refunds_.find(refund_serial); done != refunds_.end()) {
             lock.unlock();
@@ -311,7 +314,7 @@ class Platform {
     PeerFaults faults_;
     std::mt19937 random_;
     int log_ = -1;
-    int money_calls_ = 0;
+    int payments_ = 0;
     std::mutex mutex_;
     std::map<std::string, Paid> paid_;
     std::map<std::string, PeerRecord::Refund> refunds_;

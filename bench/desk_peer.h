@@ -7,7 +7,10 @@
 //   PAY <order serial> <cents>
 //   REVERSE <order serial>
 //   REFUND <refund serial> <order serial refunded> <cents>
-//   FAULT <drop-before|drop-after|slow> <serial>    a fault it made
+//   FAULT <drop-before|drop-after|slow> <serial> [<barcode>]   a fault it made
+//
+// The line of a late answer is written before the wait, with the payment's
+// barcode, so that the run can kill the desk while it waits.
 //
 // On command (its settings) it drops connections before or after booking a
 // payment or refund, and answers some of them slowly.
@@ -24,9 +27,9 @@ struct PeerFaults {
     double slow = 0;         // share booked, then answered after slow_ms
     int slow_ms = 0;
     unsigned seed = 1;
-    // The n-th payment or refund the platform receives (counted from 1; 0:
-    // none) meets that fault whatever the shares draw: a short run then
-    // meets each fault it asks for.
+    // The n-th payment the platform receives (counted from 1; 0: none)
+    // meets that fault whatever the shares draw: a short run then meets
+    // each fault it asks for.
     int drop_before_nth = 0, drop_after_nth = 0, slow_nth = 0;
 };
 

@@ -9,12 +9,14 @@
 // is printed with the orders concerned.
 //
 //   paxtide_desks --backend=sqlite|postgresql --desks=N --payments=M
-//                 [--refunds=0.3] [--queries=0.2] [--kills=K] [--terminations=T]
+//                 [--refunds=0.3] [--queries=0.2] [--kills=K] [--kills-in-slow=J] [--terminations=T]
 //                 [--drop-before=p] [--drop-after=p] [--slow=p] [--slow-ms=ms]
 //                 [--drop-before-nth=n] [--drop-after-nth=n] [--slow-nth=n]
 //                 [--timeout-ms=ms] [--fault-every-ms=ms] [--seed=s] [--keep]
 //                 [--require-faults]
 //
+// --kills-in-slow=J: J desks are killed while they wait for a late answer
+// to a payment the platform has booked (the run watches the platform's log).
 // --require-faults fails the run when a fault it asked for did not happen
 // (a desk not killed, no backend terminated, a numbered fault not met): the
 // short run of the test suite must meet each of them.
@@ -68,6 +70,7 @@ struct Options {
     double refunds = 0.3;
     double queries = 0.2;
     int kills = 0;
+    int kills_in_slow = 0;
     int terminations = 0;
     PeerFaults peer;
     int timeout_ms = 2000;
@@ -89,6 +92,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (key == "--refunds") o.refunds = std::stod(v);
         else if (key == "--queries") o.queries = std::stod(v);
         else if (key == "--kills") o.kills = std::stoi(v);
+        else if (key == "--kills-in-slow") o.kills_in_slow = std::stoi(v);
         else if (key == "--terminations") o.terminations = std::stoi(v);
         else if (key == "--drop-before") o.peer.drop_before = std::stod(v);
         else if (key == "--drop-after") o.peer.drop_after = std::stod(v);
@@ -197,6 +201,20 @@ std::string amount_text(long cents) {
     return text;
 }
 
+// The cashier's lookup of a JKZLDMF order (letter "R") through the
+// transaction query export.
+std::map<std::string, std::string> lookup_args(const std::string& order, long cents) {
+    return {
+        {"PXTDM00", "9.0"},    {"PMZZYBZ", "0"},          {"PJKLXBH", "4"},
+        {"PCZY000", "1001"},   {"PCZYXM0", "收费员张三"},   {"pCZYKS0", "12"},
+        {"PBRID00", "100001"}, {"PZYGHID", "5001"},       {"PZYHGHH", "MZ20261215001"},
+        {"PJFBZ00", "0"},      {"PZFFS00", "24"},         {"PJFJE00", amount_text(cents)},
+        {"PCXDDH0", order},    {"PPTLSH0", "PT" + order}, {"PQDLSH0", "QD" + order},
+        {"PXTCSZ0", "R"},      {"pInData", R"({"ZFFSMC":"微信扫码","JFDJH0":"0"})"},
+        {"PBYRC00", ""},       {"PCOMMIT", "Y"},
+    };
+}
+
 // A database too busy to let the call finish its own bookkeeping.
 bool busy_failure(const std::string& message) {
     for (const char* word : {"database is locked", "database is busy", "deadlock detected",
@@ -267,16 +285,7 @@ class Desk {
     };
 
     Answer query(const std::string& order, long cents) {
-        std::map<std::string, std::string> args = {
-            {"PXTDM00", "9.0"},    {"PMZZYBZ", "0"},        {"PJKLXBH", "4"},
-            {"PCZY000", "1001"},   {"PCZYXM0", "收费员张三"}, {"pCZYKS0", "12"},
-            {"PBRID00", "100001"}, {"PZYGHID", "5001"},     {"PZYHGHH", "MZ20261215001"},
-            {"PJFBZ00", "0"},      {"PZFFS00", "24"},       {"PJFJE00", amount_text(cents)},
-            {"PCXDDH0", order},    {"PPTLSH0", "PT" + order}, {"PQDLSH0", "QD" + order},
-            {"PXTCSZ0", "R"},      {"pInData", R"({"ZFFSMC":"微信扫码","JFDJH0":"0"})"},
-            {"PBYRC00", ""},       {"PCOMMIT", "Y"},
-        };
-        return timed("His_DLL_PayPublic_JYCX", args, "FDDLSH0");
+        return timed("His_DLL_PayPublic_JYCX", lookup_args(order, cents), "FDDLSH0");
     }
 
     Answer call(const std::map<std::string, std::string>& changes) {
@@ -367,8 +376,23 @@ pid_t spawn_desk(const Run& run, int id) {
 struct Figures {
     double wall_s = 0;
     long lock_waits = 0;  // SQLite: waits for a lock; PostgreSQL: samples of waiting backends
-    int kills = 0, terminations = 0;
+    int kills = 0, terminations = 0, kills_in_slow = 0;
 };
+
+// New lines of the platform's log since `offset`.
+std::vector<std::string> new_lines(const fs::path& log, std::streamoff& offset) {
+    std::vector<std::string> lines;
+    std::ifstream in(log);
+    if (!in) return lines;
+    in.seekg(offset);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (in.eof()) break;  // a line still being written
+        lines.push_back(line);
+        offset = in.tellg();
+    }
+    return lines;
+}
 
 // Backends of the desks in the middle of a statement or a transaction.
 int terminate_backend(PGconn* admin) {
@@ -403,6 +427,7 @@ Figures drive(const Run& run) {
     const auto start = Clock::now();
     for (int id = 0; id < o.desks; ++id) slots[static_cast<std::size_t>(id)].pid = spawn_desk(run, id);
     int kills_left = o.kills, terminations_left = o.terminations;
+    std::streamoff log_offset = 0;
     auto next_fault = start + std::chrono::milliseconds(
                                   std::uniform_int_distribution<int>(50, o.fault_every_ms)(random));
     for (;;) {
@@ -431,6 +456,21 @@ Figures drive(const Run& run) {
         }
         if (!running) break;
         if (admin) f.lock_waits += waiting_backends(admin);
+        if (f.kills_in_slow < o.kills_in_slow) {
+            // A desk waiting for the late answer to a payment the platform
+            // has booked: its barcode names it.
+            for (const std::string& line : new_lines(run.dir / "platform.log", log_offset)) {
+                std::istringstream w(line);
+                std::string kind, what, serial, barcode;
+                w >> kind >> what >> serial >> barcode;
+                if (kind != "FAULT" || what != "slow" || barcode.size() != 18) continue;
+                const auto id = static_cast<std::size_t>(std::stoi(barcode.substr(2, 2)));
+                if (id < slots.size() && !slots[id].done && f.kills_in_slow < o.kills_in_slow) {
+                    ::kill(slots[id].pid, SIGKILL);
+                    ++f.kills_in_slow;
+                }
+            }
+        }
         if (Clock::now() >= next_fault && (kills_left > 0 || terminations_left > 0)) {
             const bool kill_now = kills_left > 0 && (terminations_left == 0 || random() % 2 == 0);
             bool struck = false;
@@ -581,16 +621,52 @@ int run_load(Options o) {
     if (!run.postgres()) refhis::register_routines(db);
     const Journal journal = read_journals(run.dir.string());
     const PeerRecord platform = read_peer_log((run.dir / "platform.log").string());
-    const Accounts a = check_accounts(db, journal, platform, drift_before);
+    Accounts a = check_accounts(db, journal, platform, drift_before);
+    // An order cut short must be one the hospital can recover: looked up
+    // again through the export, the platform's payment is found.
+    if (!a.unresolved_orders.empty()) {
+        const fs::path folder = run.dir / "recovery";
+        fs::create_directories(folder);
+        setenv("PAXTIDE_HOST_DIR", folder.c_str(), 1);
+        setenv("PAXTIDE_UI", "headless", 1);
+        void* library = dlopen(PAXTIDE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!library) throw std::runtime_error(std::string("cannot load the library: ") + dlerror());
+        // The platform again, on the same log, fault-free, for the lookups.
+        int port = 0;
+        const int fd = listen_on_loopback(port);
+        settle(db, port);
+        int stop[2];
+        if (pipe(stop) != 0) throw std::runtime_error("cannot make a pipe");
+        const pid_t again = fork();
+        if (again == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::close(stop[1]);
+            run_peer(fd, stop[0], (run.dir / "platform.log").string(), PeerFaults{});
+        }
+        ::close(stop[0]);
+        ::close(fd);
+        for (const auto& [serial, cents] : a.unresolved_orders) {
+            const hisdesk::CallOutput out =
+                bench::call_export(library, db, "His_DLL_PayPublic_JYCX", lookup_args(serial, cents));
+            if (out.result != 1) {
+                a.differences.push_back("order " + serial + ": unresolved, and its lookup found no payment (" +
+                                        std::to_string(out.result) + " " +
+                                        bench::Host::output(out, "FERRMSG") + ")");
+            }
+        }
+        ::close(stop[1]);
+        waitpid(again, nullptr, 0);
+        std::printf("unresolved orders looked up again: %zu\n", a.unresolved_orders.size());
+    }
     hisdb_close(db);
 
     const double per_s = static_cast<double>(latencies.size()) / f.wall_s;
     std::printf(
         "backend=%s desks=%d payments=%zu wall_s=%.2f payments_per_s=%.1f p50_ms=%.1f "
         "p99_ms=%.1f lock_waits=%ld busy_failures=%d connections_lost=%d kills=%d "
-        "terminations=%d\n",
+        "kills_in_slow=%d terminations=%d\n",
         o.backend.c_str(), o.desks, latencies.size(), f.wall_s, per_s, percentile(latencies, 0.5),
-        percentile(latencies, 0.99), waits, busy, cut, f.kills, f.terminations);
+        percentile(latencies, 0.99), waits, busy, cut, f.kills, f.kills_in_slow, f.terminations);
     std::printf(
         "accounts: started=%zu confirmed=%d refunded=%d rolled_back=%d unresolved=%d "
         "refunds_confirmed=%d refunds_refused=%d refunds_unresolved=%d lookups_paid=%d "
@@ -610,6 +686,9 @@ int run_load(Options o) {
     std::vector<std::string> missed;
     if (o.require_faults) {
         if (f.kills < o.kills) missed.push_back("desks killed " + std::to_string(f.kills));
+        if (f.kills_in_slow < o.kills_in_slow) {
+            missed.push_back("desks killed waiting for a late answer " + std::to_string(f.kills_in_slow));
+        }
         if (f.terminations < o.terminations) {
             missed.push_back("backends terminated " + std::to_string(f.terminations));
         }
