@@ -63,7 +63,9 @@ Journal read_journals(const std::string& dir) {
             w >> kind >> key;
             if (kind == "S") {
                 w >> journal.payments[key].cents;
-            } else if (kind == "P" || kind == "R" || kind == "Q") {
+            } else if (kind == "TS") {
+                w >> journal.top_ups[key].cents;
+            } else if (kind == "T" || kind == "R" || kind == "Q") {
                 Attempt* a = nullptr;
                 if (kind == "P") {
                     a = &journal.payments[key];
@@ -313,6 +315,45 @@ Accounts check_accounts(hisdb* db, const Journal& journal, const PeerRecord& pee
             differ(order, "the platform refunded " + std::to_string(cents) + " cents of " +
                               (p == peer.payments.end() ? std::string("nothing")
                                                         : std::to_string(p->second.cents)));
+        }
+    }
+
+    // Prepaid top-ups: each one a desk was told booked is in the account's
+    // journal once, for its amount; nothing else is, but a top-up cut short.
+    {
+        db::Query q(db);
+        q.set_sql(
+            "select j.WBDDH0 as S, j.JYJE00 as J, o.FKTM00 as B from BM_YJJLS0 j left join "
+            "BM_ZFRZ00 o on o.DDLSH0=j.WBDDH0 where j.JYLX00='CZ' and j.BRID00=100002");
+        q.open();
+        std::map<std::string, std::vector<long>> booked;  // by barcode
+        for (; !q.eof(); q.next()) {
+            const std::string barcode = trimmed(q.field("B").as_string());
+            booked[barcode].push_back(std::lround(q.field("J").as_float() * 100));
+            const auto it = journal.top_ups.find(barcode);
+            if (it == journal.top_ups.end()) {
+                differ(trimmed(q.field("S").as_string()), "top-up booked, which no desk started");
+            } else if (it->second.returned && it->second.result != 0 && !it->second.cut) {
+                differ(trimmed(q.field("S").as_string()),
+                       "top-up booked, but the desk was told it failed (" +
+                           std::to_string(it->second.result) + ")");
+            }
+        }
+        db::exec(db, "Rollback");
+        for (const auto& [barcode, t] : journal.top_ups) {
+            const auto it = booked.find(barcode);
+            const std::size_t n = it == booked.end() ? 0 : it->second.size();
+            a.top_ups_booked += static_cast<int>(n);
+            const std::string name = t.serial.empty() ? "top-up " + barcode : t.serial;
+            if (n > 1) differ(name, "top-up booked " + std::to_string(n) + " times");
+            if (n == 1 && it->second.front() != t.cents) {
+                differ(name, "top-up of " + std::to_string(t.cents) + " cents booked as " +
+                                 std::to_string(it->second.front()));
+            }
+            if (n == 0 && t.returned && t.result == 0) {
+                differ(name, "the desk was told the top-up was booked, the account's journal "
+                             "has none");
+            }
         }
     }
 

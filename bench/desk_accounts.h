@@ -21,6 +21,8 @@ namespace desks {
 //   R <order serial> <result> <serial> <us> <cut>
 //   QS <order serial>                          a paid order is looked up again
 //   Q <order serial> <result> <serial> <us> <cut>
+//   TS <barcode> <cents>                       a prepaid top-up is started
+//   T <barcode> <result> <serial> <us> <cut>
 //
 // <cut> is 1 when the call lost its database connection or met a busy
 // database (the desk could not finish its own bookkeeping), else 0.
@@ -37,6 +39,7 @@ struct Journal {
     std::map<std::string, Attempt> payments;             // by barcode
     std::map<std::string, std::vector<Attempt>> refunds;  // by order serial refunded
     std::map<std::string, std::vector<Attempt>> queries;  // by order serial looked up
+    std::map<std::string, Attempt> top_ups;               // by barcode
 };
 
 // Reads and merges the journals of every desk (desk-*.journal in `dir`).
@@ -50,6 +53,7 @@ struct Accounts {
     int confirmed = 0, refunded = 0, rolled_back = 0, unresolved = 0;
     int refunds_confirmed = 0, refunds_refused = 0, refunds_unresolved = 0;
     int queries_answered_paid = 0;
+    int top_ups_booked = 0;
     // Payment orders left unresolved while the platform holds their money
     // (serial, cents): the run looks each up again as the hospital would.
     std::vector<std::pair<std::string, long>> unresolved_orders;

@@ -9,7 +9,8 @@
 // is printed with the orders concerned.
 //
 //   paxtide_desks --backend=sqlite|postgresql --desks=N --payments=M
-//                 [--refunds=0.3] [--queries=0.2] [--kills=K] [--kills-in-slow=J] [--terminations=T]
+//                 [--refunds=0.3] [--queries=0.2] [--prepaid=0.2]
+//                 [--kills=K] [--kills-in-slow=J] [--terminations=T]
 //                 [--drop-before=p] [--drop-after=p] [--slow=p] [--slow-ms=ms]
 //                 [--drop-before-nth=n] [--drop-after-nth=n] [--slow-nth=n]
 //                 [--timeout-ms=ms] [--fault-every-ms=ms] [--seed=s] [--keep]
@@ -69,6 +70,7 @@ struct Options {
     int payments = 20;  // per desk
     double refunds = 0.3;
     double queries = 0.2;
+    double prepaid = 0.2;
     int kills = 0;
     int kills_in_slow = 0;
     int terminations = 0;
@@ -91,6 +93,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (key == "--payments") o.payments = std::stoi(v);
         else if (key == "--refunds") o.refunds = std::stod(v);
         else if (key == "--queries") o.queries = std::stod(v);
+        else if (key == "--prepaid") o.prepaid = std::stod(v);
         else if (key == "--kills") o.kills = std::stoi(v);
         else if (key == "--kills-in-slow") o.kills_in_slow = std::stoi(v);
         else if (key == "--terminations") o.terminations = std::stoi(v);
@@ -251,6 +254,31 @@ class Desk {
                                       {"PTKDDH0", ""},
                                       {"PJFJE00", amount_text(cents)}});
             note("P " + std::string(barcode) + " " + paid.line());
+            if (chance(random) < run_.options.prepaid) {
+                // Another patient tops up the prepaid account at this desk
+                // (every desk tops up the same account).
+                char top_up[32];
+                std::snprintf(top_up, sizeof top_up, "14%02d%014d", id_, attempt);
+                const long amount = 100 + static_cast<long>(random() % 9900);
+                note("TS " + std::string(top_up) + " " + std::to_string(amount));
+                const Answer booked = timed("His_QroPayPublic_MZ",
+                                            {{"PXTDM00", "9.0"},
+                                             {"PJKLXBH", "3"},
+                                             {"PCZY000", "1001"},
+                                             {"PCZYXM0", "收费员张三"},
+                                             {"pCZYKS0", "12"},
+                                             {"PBRID00", "100002"},
+                                             {"PGHID00", "5002"},
+                                             {"PGHH000", "MZ20261215002"},
+                                             {"PJFBZ00", "0"},
+                                             {"PZFFS00", "24"},
+                                             {"PZFFSMC", "微信扫码"},
+                                             {"PJFJE00", amount_text(amount)},
+                                             {"PFKTM00", top_up},
+                                             {"PCOMMIT", "Y"}},
+                                            "PDDLSH0");
+                note("T " + std::string(top_up) + " " + booked.line());
+            }
             if (paid.result == 0 && chance(random) < run_.options.queries) {
                 // The cashier looks the paid order up again.
                 note("QS " + paid.serial);
@@ -506,6 +534,9 @@ Figures drive(const Run& run) {
 }
 
 void settle(hisdb* db, int port) {
+    // Prepaid top-ups through the unified platform are booked without a
+    // platform client for WeChat.
+    bench::set_setting(db, "MZMLZFFS", "24");
     bench::set_setting(db, "PAY_Virtual_Open", "N");
     const std::string platform = "http://127.0.0.1:" + std::to_string(port);
     bench::set_setting(db, "serveraddr", platform);
@@ -606,7 +637,7 @@ int run_load(Options o) {
             long us = 0;
             w >> kind >> key;
             if (kind == "W" && !run.postgres()) waits += std::atol(key.c_str());
-            if (kind != "P" && kind != "R" && kind != "Q") continue;
+            if (kind != "P" && kind != "R" && kind != "Q" && kind != "T") continue;
             w >> result >> serial >> us >> why;
             if (kind == "P") latencies.push_back(us);
             busy += why == 2;
@@ -670,10 +701,12 @@ int run_load(Options o) {
     std::printf(
         "accounts: started=%zu confirmed=%d refunded=%d rolled_back=%d unresolved=%d "
         "refunds_confirmed=%d refunds_refused=%d refunds_unresolved=%d lookups_paid=%d "
+        "top_ups_started=%zu top_ups_booked=%d "
         "platform_payments=%zu "
         "platform_refunds=%zu differences=%zu\n",
         journal.payments.size(), a.confirmed, a.refunded, a.rolled_back, a.unresolved,
         a.refunds_confirmed, a.refunds_refused, a.refunds_unresolved, a.queries_answered_paid,
+        journal.top_ups.size(), a.top_ups_booked,
         platform.payments.size(),
         platform.refunds.size(), a.differences.size());
     const auto faults = [&](const char* kind) {
