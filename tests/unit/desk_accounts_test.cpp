@@ -153,6 +153,16 @@ TEST_F(DeskAccounts, EachBrokenDayNamesTheOrderConcerned) {
              t.journal_.queries["20261215100004"].push_back(q);
          },
          "order 20261215100004: looked up as paid, the platform holds no payment"},
+        {"a top-up the desk was told booked, missing from the account's journal",
+         [](DeskAccounts& t) {
+             Attempt top_up;
+             top_up.cents = 2000;
+             top_up.returned = true;
+             top_up.result = 0;
+             top_up.serial = "20261215100010";
+             t.journal_.top_ups["140000000000000001"] = top_up;
+         },
+         "order 20261215100010: the desk was told the top-up was booked"},
         {"prepaid balance moved without its journal",
          [](DeskAccounts& t) {
              db::exec(t.db_, "update SF_BRZHXX set ZHYE00=ZHYE00+5 where BRID00=100001");
