@@ -575,14 +575,12 @@ int run_load(Options o) {
     std::shared_ptr<void> scratch;
     if (run.postgres()) {
 #if PAX_BENCH_HAS_PG
-        if (const std::string why = bench::postgres_unavailable(); !why.empty()) {
-            std::cout << "skipped: " << why << "\n";
-            return 77;
-        }
-        std::string why_not;
-        std::shared_ptr<pg_testing::ScratchDatabase> database = pg_testing::reference_database(why_not);
+        std::string why_not = bench::postgres_unavailable();
+        std::shared_ptr<pg_testing::ScratchDatabase> database;
+        if (why_not.empty()) database = pg_testing::reference_database(why_not);
         if (!database) {
             std::cout << "skipped: " << why_not << "\n";
+            fs::remove_all(run.dir);
             return 77;
         }
         scratch = database;
@@ -590,6 +588,7 @@ int run_load(Options o) {
         if (hisdb_open(run.database.c_str(), &db) != HISDB_OK) throw std::runtime_error(hisdb_open_errmsg());
 #else
         std::cout << "skipped: " << bench::postgres_unavailable() << "\n";
+        fs::remove_all(run.dir);
         return 77;
 #endif
     } else {
