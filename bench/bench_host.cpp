@@ -105,16 +105,21 @@ Host::~Host() {
     fs::remove_all(folder_, ignored);
 }
 
-hisdesk::CallOutput Host::call(const std::string& name,
-                               const std::map<std::string, std::string>& values) {
+hisdesk::CallOutput call_export(void* library, hisdb* db, const std::string& name,
+                                const std::map<std::string, std::string>& values) {
     const hisdesk::ExportInfo* info = hisdesk::find_export(name);
     if (!info) throw std::runtime_error("no export " + name);
-    void* function = dlsym(library_, name.c_str());
+    void* function = dlsym(library, name.c_str());
     if (!function) throw std::runtime_error("the library does not export " + name);
     hisdesk::CallInput input;
-    input.database = db_;
+    input.database = db;
     input.values = values;
     return info->invoke(function, *info, input);
+}
+
+hisdesk::CallOutput Host::call(const std::string& name,
+                               const std::map<std::string, std::string>& values) {
+    return call_export(library_, db_, name, values);
 }
 
 std::string Host::output(const hisdesk::CallOutput& out, const std::string& name) {
@@ -124,9 +129,9 @@ std::string Host::output(const hisdesk::CallOutput& out, const std::string& name
     return {};
 }
 
-void Host::setting(const std::string& key, const std::string& value,
-                   const std::string& dictionary) {
-    db::Query q(db_);
+void set_setting(hisdb* db, const std::string& key, const std::string& value,
+                 const std::string& dictionary) {
+    db::Query q(db);
     q.set_sql("delete from BM_TYZD00 where ZDMC00=:d and BH0000=:k");
     q.param("d", dictionary);
     q.param("k", key);
@@ -136,7 +141,12 @@ void Host::setting(const std::string& key, const std::string& value,
     q.param("k", key);
     q.param("v", value);
     q.exec();
-    db::exec(db_, "COMMIT");
+    db::exec(db, "COMMIT");
+}
+
+void Host::setting(const std::string& key, const std::string& value,
+                   const std::string& dictionary) {
+    set_setting(db_, key, value, dictionary);
 }
 
 void Host::exec(const std::string& sql) {

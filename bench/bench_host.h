@@ -60,6 +60,15 @@ class Host {
     std::shared_ptr<void> scratch_;  // the PostgreSQL database, dropped last
 };
 
+// Calls an export of a loaded library by name with named arguments (UTF-8)
+// on the host's database handle, as a host calls it.
+hisdesk::CallOutput call_export(void* library, hisdb* db, const std::string& name,
+                                const std::map<std::string, std::string>& values);
+
+// A dictionary setting of the reference HIS (replaced), committed.
+void set_setting(hisdb* db, const std::string& key, const std::string& value,
+                 const std::string& dictionary = "支付统一平台参数");
+
 // The reason PostgreSQL benchmarks skip, or "" when a server is named.
 std::string postgres_unavailable();
 // Likewise for PostgreSQL through ODBC (the server, or the driver missing).

@@ -303,7 +303,10 @@ BEGIN
     END IF;
     INSERT INTO SF_BRZHXX (BRID00, ZHYE00, TYJE00) VALUES (v_patient, 0, 0)
       ON CONFLICT DO NOTHING;
-    SELECT coalesce(ZHYE00, 0) INTO v_balance FROM SF_BRZHXX WHERE BRID00 = v_patient;
+    -- Locked until the booking commits: two desks booking on one account at
+    -- once would otherwise each add to the balance they both read.
+    SELECT coalesce(ZHYE00, 0) INTO v_balance FROM SF_BRZHXX WHERE BRID00 = v_patient
+      FOR UPDATE;
   ELSIF v_type = '02' THEN
     SELECT ZYID00, BRID00 INTO v_admission, v_patient FROM ZY_BRXXB0
      WHERE trim(ZYH000) = v_number LIMIT 1;
@@ -314,7 +317,8 @@ BEGIN
     END IF;
     INSERT INTO ZY_YJJZH0 (ZYID00, BRID00, ZHYE00) VALUES (v_admission, v_patient, 0)
       ON CONFLICT DO NOTHING;
-    SELECT coalesce(ZHYE00, 0) INTO v_balance FROM ZY_YJJZH0 WHERE ZYID00 = v_admission;
+    SELECT coalesce(ZHYE00, 0) INTO v_balance FROM ZY_YJJZH0 WHERE ZYID00 = v_admission
+      FOR UPDATE;
   ELSE
     OUT_RETCODE := '01';
     OUT_RETMSG := '账户类型[' || v_type || ']无效';
@@ -981,7 +985,8 @@ BEGIN
   IF v_side = '0' THEN
     v_type := '01';
     INSERT INTO SF_BRZHXX (BRID00, ZHYE00, TYJE00) VALUES (v_owner, 0, 0) ON CONFLICT DO NOTHING;
-    SELECT coalesce(ZHYE00, 0) INTO v_balance FROM SF_BRZHXX WHERE BRID00 = v_owner;
+    SELECT coalesce(ZHYE00, 0) INTO v_balance FROM SF_BRZHXX WHERE BRID00 = v_owner
+      FOR UPDATE;
   ELSIF v_side = '1' THEN
     v_type := '02';
     SELECT ZYID00 INTO v_admission FROM ZY_BRXXB0
@@ -994,7 +999,8 @@ BEGIN
     END IF;
     INSERT INTO ZY_YJJZH0 (ZYID00, BRID00, ZHYE00) VALUES (v_admission, v_owner, 0)
       ON CONFLICT DO NOTHING;
-    SELECT coalesce(ZHYE00, 0) INTO v_balance FROM ZY_YJJZH0 WHERE ZYID00 = v_admission;
+    SELECT coalesce(ZHYE00, 0) INTO v_balance FROM ZY_YJJZH0 WHERE ZYID00 = v_admission
+      FOR UPDATE;
   ELSE
     PRECODE := '05';
     PERRMSG := '门诊住院标志[' || v_side || ']无效';

@@ -3,6 +3,7 @@
 // database functions and stored procedures that answer alike, for the
 // statements and calls the flows make.
 #include <gmock/gmock.h>
+#include <libpq-fe.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1094,6 +1095,55 @@ TEST_F(ReferenceHisPair, OutpatientFeeListAnswersAndWritesAlike) {
                     {"1", "2", "Y002", "省医保"},
                     {"2", "1", "F001", "省医保台江分中心"},
                     {"2", "2", "Y002", "省医保台江分中心"}}));
+}
+
+// Two desks top up one patient's prepaid account at the same moment: the
+// second booking waits for the first and adds to the balance it left, so the
+// balance stays the sum of the account's journal. (Reading the balance
+// without a lock lost the first top-up once both had committed.)
+TEST(ReferenceHisPrepaid, TopUpsAtTwoDesksAtOnceBothReachTheBalance) {
+    std::string why_not;
+    auto database = pg_testing::reference_database(why_not);
+    if (!database) GTEST_SKIP() << why_not;
+    PGconn* first = PQconnectdb(database->uri().c_str());
+    PGconn* second = PQconnectdb(database->uri().c_str());
+    ASSERT_EQ(PQstatus(first), CONNECTION_OK) << PQerrorMessage(first);
+    ASSERT_EQ(PQstatus(second), CONNECTION_OK) << PQerrorMessage(second);
+    auto run = [](PGconn* c, const std::string& sql) {
+        PGresult* r = PQexec(c, sql.c_str());
+        const ExecStatusType status = PQresultStatus(r);
+        std::string value = status == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) value = PQerrorMessage(c);
+        PQclear(r);
+        return value;
+    };
+    auto top_up = [](const char* amount, const char* order) {
+        return std::string("select OUT_RETCODE from SP_PAY_YJJ_ZHCZ(IN_CARDNO => 'IC0100002', "
+                           "IN_ACCOUNTTYPE => '01', IN_AMOUNT => '") +
+               amount + "', IN_OUTRECHARGENO => '" + order + "')";
+    };
+    // The first desk's transaction already holds the account row when the
+    // second desk's booking starts and reads the balance; the first then
+    // books and commits while the second waits to write.
+    run(first, "BEGIN");
+    run(first, "select BRID00 from SF_BRZHXX where BRID00=100002 for share");
+    ASSERT_EQ(PQsendQuery(second, ("BEGIN; " + top_up("20", "DESK2-0001") + "; COMMIT").c_str()), 1);
+    PQflush(second);
+    run(first, "select pg_sleep(0.3)");
+    EXPECT_EQ(run(first, top_up("10", "DESK1-0001")), "00");
+    run(first, "COMMIT");
+    std::vector<std::string> codes;
+    while (PGresult* r = PQgetResult(second)) {
+        if (PQresultStatus(r) == PGRES_TUPLES_OK) codes.push_back(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
+    EXPECT_EQ(codes, std::vector<std::string>{"00"});
+    EXPECT_EQ(run(first, "select ZHYE00::numeric(12,2)::text from SF_BRZHXX where BRID00=100002"),
+              "30.00");
+    EXPECT_EQ(run(first, "select sum(JYJE00)::numeric(12,2)::text from BM_YJJLS0 where BRID00=100002"),
+              "30.00");
+    PQfinish(first);
+    PQfinish(second);
 }
 
 }  // namespace
