@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -128,7 +129,9 @@ bool install_object_channel(const std::string& library, const std::string& host_
     const fs::path target = folder / fs::path(library).filename();
     std::error_code error;
     fs::create_directories(folder, error);
-    if (!fs::exists(target)) fs::copy_file(library, target, error);
+    // A desk started again after a kill copies it afresh: the one killed
+    // may have died in the middle of the copy.
+    fs::copy_file(library, target, fs::copy_options::overwrite_existing, error);
     if (error) {
         why = "cannot place the channel's library: " + error.message();
         return false;

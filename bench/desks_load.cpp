@@ -130,6 +130,10 @@ bool parse(int argc, char** argv, Options& o) {
         return false;
     }
     if (o.peer.slow_ms == 0) o.peer.slow_ms = o.timeout_ms + 500;
+    if (std::string(FAKE_YJPAY_LIBRARY).empty() && o.object > 0) {
+        std::cerr << "the fake vendor libraries are not built: no payment on the object channel\n";
+        o.object = 0;
+    }
     return o.desks > 0 && o.desks <= 99 && o.payments > 0;
 }
 
