@@ -111,7 +111,13 @@ void far_side(const char*, const char* text, void*) {
     const std::string order = member(request, "mchOrderNo");
     const std::string amount = member(request, "amount");
     record("PAY " + order + " " + std::to_string(std::atol(amount.c_str())));
-    if (g_channel.faults.slow_nth > 0 && booked(order).rank == g_channel.faults.slow_nth) {
+    const int rank = booked(order).rank;
+    if (g_channel.faults.drop_after_nth > 0 && rank == g_channel.faults.drop_after_nth) {
+        record("FAULT drop-after " + order);
+        answer("!throw");
+        return;
+    }
+    if (g_channel.faults.slow_nth > 0 && rank == g_channel.faults.slow_nth) {
         record("FAULT slow " + order + " " + member(request, "authCode"));
         std::this_thread::sleep_for(std::chrono::milliseconds(g_channel.faults.slow_ms));
     }

@@ -10,6 +10,7 @@
 //   PAY <merchant order serial> <cents>
 //   REFUND <merchant refund serial> <order serial refunded> <cents>
 //   FAULT slow <order serial> <barcode>     before a late answer
+//   FAULT drop-after <order serial>         booked, then the library throws
 //
 // A refund of an order refunded already, or beyond its payment, is refused.
 #pragma once
@@ -21,6 +22,9 @@ namespace desks {
 struct ObjectChannelFaults {
     int slow_nth = 0;  // the n-th payment booked by the channel (all desks) answers late
     int slow_ms = 0;
+    // the n-th payment booked by the channel fails in the vendor library
+    // (it throws) after the booking: the desk never hears it was paid
+    int drop_after_nth = 0;
 };
 
 // Copies `library` to <host_dir>/yjclient under the vendor's file name,

@@ -12,7 +12,7 @@
 //
 //   paxtide_desks --backend=sqlite|postgresql --desks=N --payments=M
 //                 [--refunds=0.3] [--queries=0.2] [--prepaid=0.2] [--object=0.3]
-//                 [--object-slow-nth=n]
+//                 [--object-slow-nth=n] [--object-drop-after-nth=n]
 //                 [--kills=K] [--kills-in-slow=J] [--terminations=T]
 //                 [--drop-before=p] [--drop-after=p] [--slow=p] [--slow-ms=ms]
 //                 [--drop-before-nth=n] [--drop-after-nth=n] [--slow-nth=n]
@@ -23,7 +23,8 @@
 // to a payment the platform or the object channel has booked (the run
 // watches both logs). --object: the share of payments (and their refunds)
 // made on the object channel; --object-slow-nth: its n-th payment answers
-// late.
+// late; --object-drop-after-nth: its n-th payment is booked, then the vendor
+// library fails (throws) without an answer.
 // --require-faults fails the run when a fault it asked for did not happen
 // (a desk not killed, no backend terminated, a numbered fault not met): the
 // short run of the test suite must meet each of them.
@@ -80,6 +81,7 @@ struct Options {
     double prepaid = 0.2;
     double object = 0.3;
     int object_slow_nth = 0;
+    int object_drop_after_nth = 0;
     int kills = 0;
     int kills_in_slow = 0;
     int terminations = 0;
@@ -105,6 +107,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (key == "--prepaid") o.prepaid = std::stod(v);
         else if (key == "--object") o.object = std::stod(v);
         else if (key == "--object-slow-nth") o.object_slow_nth = std::stoi(v);
+        else if (key == "--object-drop-after-nth") o.object_drop_after_nth = std::stoi(v);
         else if (key == "--kills") o.kills = std::stoi(v);
         else if (key == "--kills-in-slow") o.kills_in_slow = std::stoi(v);
         else if (key == "--terminations") o.terminations = std::stoi(v);
@@ -257,7 +260,9 @@ class Desk {
             std::string why;
             if (!install_object_channel(
                     FAKE_YJPAY_LIBRARY, folder.string(), (run.dir / "object.log").string(),
-                    {run.options.object_slow_nth, run.options.peer.slow_ms}, why)) {
+                    {run.options.object_slow_nth, run.options.peer.slow_ms,
+                     run.options.object_drop_after_nth},
+                    why)) {
                 std::cerr << "desk " << id << ": " << why << "\n";
                 std::_Exit(10);
             }
@@ -763,8 +768,11 @@ int run_load(Options o) {
         return it == platform.faults.end() ? 0 : it->second;
     };
     const int object_slow = object.faults.count("slow") ? object.faults.at("slow") : 0;
-    std::printf("platform faults: drop-before=%d drop-after=%d slow=%d; object channel: slow=%d\n",
-                faults("drop-before"), faults("drop-after"), faults("slow"), object_slow);
+    const int object_drop = object.faults.count("drop-after") ? object.faults.at("drop-after") : 0;
+    std::printf(
+        "platform faults: drop-before=%d drop-after=%d slow=%d; object channel: slow=%d "
+        "drop-after=%d\n",
+        faults("drop-before"), faults("drop-after"), faults("slow"), object_slow, object_drop);
     for (const std::string& d : a.differences) std::printf("DIFFERENCE %s\n", d.c_str());
     std::vector<std::string> missed;
     if (o.require_faults) {
@@ -780,6 +788,9 @@ int run_load(Options o) {
         if (o.peer.slow_nth > 0 && faults("slow") == 0) missed.push_back("no slow answer");
         if (o.object_slow_nth > 0 && object_slow == 0) {
             missed.push_back("no slow answer of the object channel");
+        }
+        if (o.object_drop_after_nth > 0 && object_drop == 0) {
+            missed.push_back("no failure of the object channel after booking");
         }
     }
     for (const std::string& m : missed) std::printf("FAULT NOT MET %s\n", m.c_str());
