@@ -19,16 +19,18 @@ std::string trimmed(const std::string& s) {
 }
 
 struct Row {
-    std::string serial, barcode, refunded_order, state, request;
+    std::string serial, barcode, refunded_order, state, request, channel;
     bool refund = false;
     long cents = 0;
 };
 
+const char* kPlatformChannel = "JKZLPAY";
+
 std::vector<Row> order_rows(hisdb* db) {
     db::Query q(db);
     q.set_sql(
-        "select DDLSH0, FKTM00, JFBZ00, ZXZTBZ, JFJE00, TKDDH0, INCS00 from BM_ZFRZ00 "
-        "where ZFQDBM='JKZLPAY' order by DDLSH0");
+        "select DDLSH0, FKTM00, JFBZ00, ZXZTBZ, JFJE00, TKDDH0, INCS00, ZFQDBM from BM_ZFRZ00 "
+        "order by DDLSH0");
     q.open();
     std::vector<Row> rows;
     for (; !q.eof(); q.next()) {
@@ -40,6 +42,7 @@ std::vector<Row> order_rows(hisdb* db) {
         r.cents = std::lround(std::fabs(q.field("JFJE00").as_float()) * 100);
         r.refunded_order = trimmed(q.field("TKDDH0").as_string());
         r.request = trimmed(q.field("INCS00").as_string());
+        r.channel = trimmed(q.field("ZFQDBM").as_string());
         rows.push_back(r);
     }
     db::exec(db, "Rollback");
@@ -62,7 +65,8 @@ Journal read_journals(const std::string& dir) {
             std::string kind, key;
             w >> kind >> key;
             if (kind == "S") {
-                w >> journal.payments[key].cents;
+                Attempt& a = journal.payments[key];
+                w >> a.cents >> a.channel;
             } else if (kind == "TS") {
                 w >> journal.top_ups[key].cents;
             } else if (kind == "T" || kind == "R" || kind == "Q") {
@@ -116,11 +120,22 @@ std::map<std::string, long> prepaid_drift(hisdb* db) {
 
 Accounts check_accounts(hisdb* db, const Journal& journal, const PeerRecord& peer,
                         const std::map<std::string, long>& drift_before) {
+    return check_accounts(db, journal, {{kPlatformChannel, peer}}, drift_before);
+}
+
+Accounts check_accounts(hisdb* db, const Journal& journal,
+                        const std::map<std::string, PeerRecord>& peers,
+                        const std::map<std::string, long>& drift_before) {
     Accounts a;
     auto differ = [&](const std::string& order, const std::string& why) {
         a.differences.push_back("order " + order + ": " + why);
     };
-    const std::vector<Row> rows = order_rows(db);
+    std::vector<Row> rows = order_rows(db);
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const Row& r) { return peers.count(r.channel) == 0; }),
+               rows.end());
+    // The record of the channel an order went through.
+    auto peer_of = [&](const Row& r) -> const PeerRecord& { return peers.at(r.channel); };
     std::map<std::string, std::vector<const Row*>> by_barcode;
     std::map<std::string, const Row*> by_serial;
     std::map<std::string, std::vector<const Row*>> refunds_of;
@@ -136,6 +151,9 @@ Accounts check_accounts(hisdb* db, const Journal& journal, const PeerRecord& pee
         }
     }
     auto live = [&](const std::string& serial) {
+        const auto row = by_serial.find(serial);
+        if (row == by_serial.end()) return false;
+        const PeerRecord& peer = peer_of(*row->second);
         const auto it = peer.payments.find(serial);
         return it != peer.payments.end() && !it->second.reversed;
     };
@@ -161,6 +179,11 @@ Accounts check_accounts(hisdb* db, const Journal& journal, const PeerRecord& pee
             continue;
         }
         const Row& row = *registered.front();
+        const PeerRecord& peer = peer_of(row);
+        const std::string asked = attempt.channel.empty() ? kPlatformChannel : attempt.channel;
+        if (row.channel != asked) {
+            differ(row.serial, "registered on channel " + row.channel + ", paid through " + asked);
+        }
         if (row.cents != attempt.cents) {
             differ(row.serial, "amount " + std::to_string(row.cents) + " registered, " +
                                    std::to_string(attempt.cents) + " asked");
@@ -206,7 +229,7 @@ Accounts check_accounts(hisdb* db, const Journal& journal, const PeerRecord& pee
         const bool cut_short = !attempt.returned || attempt.cut;
         if ((row.state == kUnresolved || cut_short) && !row.request.empty()) {
             ++a.unresolved;
-            a.unresolved_orders.emplace_back(row.serial, row.cents);
+            a.unresolved_orders.push_back({row.serial, row.cents, row.channel});
         } else {
             differ(row.serial, "the platform took the payment, the order is in state '" +
                                    row.state + "' (desk answer " +
@@ -232,6 +255,7 @@ Accounts check_accounts(hisdb* db, const Journal& journal, const PeerRecord& pee
     for (const auto& [order, list] : refunds_of) {
         long confirmed_cents = 0;
         for (const Row* r : list) {
+            const PeerRecord& peer = peer_of(*r);
             const auto booked = peer.refunds.find(r->serial);
             const bool platform_refunded = booked != peer.refunds.end();
             if (platform_refunded && booked->second.order != order) {
@@ -292,29 +316,40 @@ Accounts check_accounts(hisdb* db, const Journal& journal, const PeerRecord& pee
         }
     }
 
-    // The platform's record, row by row.
-    for (const auto& [serial, p] : peer.payments) {
-        if (p.bookings > 1) differ(serial, "the platform booked it " + std::to_string(p.bookings) + " times");
-        const auto row = by_serial.find(serial);
-        if (row == by_serial.end() || row->second->refund) {
-            differ(serial, "paid on the platform, no such payment order in the database");
+    // Each channel's record, row by row.
+    for (const auto& [channel, peer] : peers) {
+        // The HTTP platform keeps its own words; another channel is named.
+        const std::string who = channel == kPlatformChannel ? "the platform" : "channel " + channel;
+        const std::string where =
+            channel == kPlatformChannel ? "on the platform" : "on channel " + channel;
+        auto ours = [&, ch = channel](const std::string& serial, bool refund) {
+            const auto row = by_serial.find(serial);
+            return row != by_serial.end() && row->second->refund == refund &&
+                   row->second->channel == ch;
+        };
+        for (const auto& [serial, p] : peer.payments) {
+            if (p.bookings > 1)
+                differ(serial, who + " booked it " + std::to_string(p.bookings) + " times");
+            if (!ours(serial, false)) {
+                differ(serial, "paid " + where + ", no such payment order in the database");
+            }
         }
-    }
-    std::map<std::string, long> platform_refunded;
-    for (const auto& [serial, r] : peer.refunds) {
-        if (r.bookings > 1) differ(serial, "the platform refunded it " + std::to_string(r.bookings) + " times");
-        platform_refunded[r.order] += r.cents;
-        const auto row = by_serial.find(serial);
-        if (row == by_serial.end() || !row->second->refund) {
-            differ(serial, "refunded on the platform, no such refund order in the database");
+        std::map<std::string, long> platform_refunded;
+        for (const auto& [serial, r] : peer.refunds) {
+            if (r.bookings > 1)
+                differ(serial, who + " refunded it " + std::to_string(r.bookings) + " times");
+            platform_refunded[r.order] += r.cents;
+            if (!ours(serial, true)) {
+                differ(serial, "refunded " + where + ", no such refund order in the database");
+            }
         }
-    }
-    for (const auto& [order, cents] : platform_refunded) {
-        const auto p = peer.payments.find(order);
-        if (p == peer.payments.end() || cents > p->second.cents) {
-            differ(order, "the platform refunded " + std::to_string(cents) + " cents of " +
-                              (p == peer.payments.end() ? std::string("nothing")
-                                                        : std::to_string(p->second.cents)));
+        for (const auto& [order, cents] : platform_refunded) {
+            const auto p = peer.payments.find(order);
+            if (p == peer.payments.end() || cents > p->second.cents) {
+                differ(order, who + " refunded " + std::to_string(cents) + " cents of " +
+                                  (p == peer.payments.end() ? std::string("nothing")
+                                                            : std::to_string(p->second.cents)));
+            }
         }
     }
 

@@ -15,7 +15,8 @@ namespace desks {
 // A desk's journal, one line per step, appended before and after each call
 // (a desk killed in a call leaves the first line without the second):
 //
-//   S <barcode> <cents>                        a payment is started
+//   S <barcode> <cents> [<channel>]            a payment is started (on that
+//                                              channel; none: JKZLPAY)
 //   P <barcode> <result> <serial> <us> <cut>   its call returned
 //   RS <order serial> <cents>                  a refund of a paid order is started
 //   R <order serial> <result> <serial> <us> <cut>
@@ -28,6 +29,7 @@ namespace desks {
 // database (the desk could not finish its own bookkeeping), else 0.
 struct Attempt {
     long cents = 0;
+    std::string channel;    // the channel the desk paid through (payments)
     bool returned = false;  // a P or R line follows the start
     int result = 0;
     std::string serial;     // the order the call answered with (empty: none)
@@ -54,13 +56,25 @@ struct Accounts {
     int refunds_confirmed = 0, refunds_refused = 0, refunds_unresolved = 0;
     int queries_answered_paid = 0;
     int top_ups_booked = 0;
-    // Payment orders left unresolved while the platform holds their money
-    // (serial, cents): the run looks each up again as the hospital would.
-    std::vector<std::pair<std::string, long>> unresolved_orders;
+    // Payment orders left unresolved while the platform holds their money:
+    // the run looks each up again as the hospital would.
+    struct Unresolved {
+        std::string serial;
+        long cents = 0;
+        std::string channel;
+    };
+    std::vector<Unresolved> unresolved_orders;
     std::vector<std::string> differences;  // one per order concerned, with why
 };
 
-// `drift_before`: prepaid_drift before the run (the seed's own balances).
+// `peers`: the record of each channel the desks paid through, by channel code
+// (JKZLPAY: the HTTP platform's log; YJPAY: the object channel's). Orders of
+// other channels are not looked at. `drift_before`: prepaid_drift before the
+// run (the seed's own balances).
+Accounts check_accounts(hisdb* db, const Journal& journal,
+                        const std::map<std::string, PeerRecord>& peers,
+                        const std::map<std::string, long>& drift_before);
+// The HTTP platform alone.
 Accounts check_accounts(hisdb* db, const Journal& journal, const PeerRecord& peer,
                         const std::map<std::string, long>& drift_before);
 

@@ -1,15 +1,18 @@
 // Many cashier desks at once against one hospital database: N desk
 // processes, each loading the payment library by file name as a host does,
 // pay and refund through His_DLL_PayPublic on the JKZLDMF platform (a peer
-// process on loopback that keeps its own log of what it booked), for a
-// bounded number of payments. Faults on request: desks killed with SIGKILL at
+// process on loopback that keeps its own log of what it booked) and, for a
+// share of the payments, on the YJPAY object channel (its vendor library
+// loaded by the desk's library, scripted by the desk; desk_object_channel.h),
+// for a bounded number of payments. Faults on request: desks killed with SIGKILL at
 // random points, the platform dropping connections or answering slowly,
 // PostgreSQL backends terminated in the middle of a payment. At the end every
 // order is accounted for (desk_accounts.h); any difference fails the run and
 // is printed with the orders concerned.
 //
 //   paxtide_desks --backend=sqlite|postgresql --desks=N --payments=M
-//                 [--refunds=0.3] [--queries=0.2] [--prepaid=0.2]
+//                 [--refunds=0.3] [--queries=0.2] [--prepaid=0.2] [--object=0.3]
+//                 [--object-slow-nth=n] [--object-drop-after-nth=n]
 //                 [--kills=K] [--kills-in-slow=J] [--terminations=T]
 //                 [--drop-before=p] [--drop-after=p] [--slow=p] [--slow-ms=ms]
 //                 [--drop-before-nth=n] [--drop-after-nth=n] [--slow-nth=n]
@@ -17,7 +20,11 @@
 //                 [--require-faults]
 //
 // --kills-in-slow=J: J desks are killed while they wait for a late answer
-// to a payment the platform has booked (the run watches the platform's log).
+// to a payment the platform or the object channel has booked (the run
+// watches both logs). --object: the share of payments (and their refunds)
+// made on the object channel; --object-slow-nth: its n-th payment answers
+// late; --object-drop-after-nth: its n-th payment is booked, then the vendor
+// library fails (throws) without an answer.
 // --require-faults fails the run when a fault it asked for did not happen
 // (a desk not killed, no backend terminated, a numbered fault not met): the
 // short run of the test suite must meet each of them.
@@ -52,6 +59,7 @@
 #include "bench_host.h"
 #include "db/query.h"
 #include "desk_accounts.h"
+#include "desk_object_channel.h"
 #include "desk_peer.h"
 #include "reference_his.h"
 #if PAX_BENCH_HAS_PG
@@ -71,6 +79,9 @@ struct Options {
     double refunds = 0.3;
     double queries = 0.2;
     double prepaid = 0.2;
+    double object = 0.3;
+    int object_slow_nth = 0;
+    int object_drop_after_nth = 0;
     int kills = 0;
     int kills_in_slow = 0;
     int terminations = 0;
@@ -94,6 +105,9 @@ bool parse(int argc, char** argv, Options& o) {
         else if (key == "--refunds") o.refunds = std::stod(v);
         else if (key == "--queries") o.queries = std::stod(v);
         else if (key == "--prepaid") o.prepaid = std::stod(v);
+        else if (key == "--object") o.object = std::stod(v);
+        else if (key == "--object-slow-nth") o.object_slow_nth = std::stoi(v);
+        else if (key == "--object-drop-after-nth") o.object_drop_after_nth = std::stoi(v);
         else if (key == "--kills") o.kills = std::stoi(v);
         else if (key == "--kills-in-slow") o.kills_in_slow = std::stoi(v);
         else if (key == "--terminations") o.terminations = std::stoi(v);
@@ -119,6 +133,10 @@ bool parse(int argc, char** argv, Options& o) {
         return false;
     }
     if (o.peer.slow_ms == 0) o.peer.slow_ms = o.timeout_ms + 500;
+    if (std::string(FAKE_YJPAY_LIBRARY).empty() && o.object > 0) {
+        std::cerr << "the fake vendor libraries are not built: no payment on the object channel\n";
+        o.object = 0;
+    }
     return o.desks > 0 && o.desks <= 99 && o.payments > 0;
 }
 
@@ -238,6 +256,17 @@ class Desk {
         journal_ = std::fopen((run.dir / ("desk-" + std::to_string(id) + ".journal")).c_str(), "a");
         library_ = dlopen(PAXTIDE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         if (!journal_ || !library_) std::_Exit(9);
+        if (run.options.object > 0) {
+            std::string why;
+            if (!install_object_channel(
+                    FAKE_YJPAY_LIBRARY, folder.string(), (run.dir / "object.log").string(),
+                    {run.options.object_slow_nth, run.options.peer.slow_ms,
+                     run.options.object_drop_after_nth},
+                    why)) {
+                std::cerr << "desk " << id << ": " << why << "\n";
+                std::_Exit(10);
+            }
+        }
         connection_ = std::make_unique<Connection>(run);
     }
 
@@ -248,11 +277,19 @@ class Desk {
             char barcode[32];
             std::snprintf(barcode, sizeof barcode, "13%02d%014d", id_, attempt);
             const long cents = 100 + static_cast<long>(random() % 9900);
-            note("S " + std::string(barcode) + " " + std::to_string(cents));
+            // Alipay scans go to the object channel, WeChat's to the platform.
+            const bool object = chance(random) < run_.options.object;
+            const std::map<std::string, std::string> method =
+                object
+                    ? std::map<std::string, std::string>{{"PZFFS00", "25"}, {"PZFFSMC", "支付宝"}}
+                    : std::map<std::string, std::string>{};
+            note("S " + std::string(barcode) + " " + std::to_string(cents) +
+                 (object ? " YJPAY" : ""));
             const Answer paid = call({{"PJFBZ00", "0"},
                                       {"PFKTM00", barcode},
                                       {"PTKDDH0", ""},
-                                      {"PJFJE00", amount_text(cents)}});
+                                      {"PJFJE00", amount_text(cents)}},
+                                     method);
             note("P " + std::string(barcode) + " " + paid.line());
             if (chance(random) < run_.options.prepaid) {
                 // Another patient tops up the prepaid account at this desk
@@ -279,7 +316,8 @@ class Desk {
                                             "PDDLSH0");
                 note("T " + std::string(top_up) + " " + booked.line());
             }
-            if (paid.result == 0 && chance(random) < run_.options.queries) {
+            // The lookup export reads the platform's orders only.
+            if (paid.result == 0 && !object && chance(random) < run_.options.queries) {
                 // The cashier looks the paid order up again.
                 note("QS " + paid.serial);
                 const Answer looked = query(paid.serial, cents);
@@ -294,7 +332,8 @@ class Desk {
                 const Answer refunded = call({{"PJFBZ00", "1"},
                                               {"PFKTM00", ""},
                                               {"PTKDDH0", paid.serial},
-                                              {"PJFJE00", "-" + amount_text(cents)}});
+                                              {"PJFJE00", "-" + amount_text(cents)}},
+                                             method);
                 note("R " + paid.serial + " " + refunded.line());
             }
         }
@@ -316,7 +355,8 @@ class Desk {
         return timed("His_DLL_PayPublic_JYCX", lookup_args(order, cents), "FDDLSH0");
     }
 
-    Answer call(const std::map<std::string, std::string>& changes) {
+    Answer call(const std::map<std::string, std::string>& changes,
+                const std::map<std::string, std::string>& method) {
         std::map<std::string, std::string> args = {
             {"PXTDM00", "9.0"},          {"PMZZYBZ", "0"},      {"PJKLXBH", "4"},
             {"PCZY000", "1001"},         {"PCZYXM0", "收费员张三"}, {"pCZYKS0", "12"},
@@ -327,6 +367,7 @@ class Desk {
             {"pInData", ""},             {"PCOMMIT", "Y"},
         };
         for (const auto& [k, v] : changes) args[k] = v;
+        for (const auto& [k, v] : method) args[k] = v;
         return timed("His_DLL_PayPublic", args, "PDDLSH0");
     }
 
@@ -455,7 +496,7 @@ Figures drive(const Run& run) {
     const auto start = Clock::now();
     for (int id = 0; id < o.desks; ++id) slots[static_cast<std::size_t>(id)].pid = spawn_desk(run, id);
     int kills_left = o.kills, terminations_left = o.terminations;
-    std::streamoff log_offset = 0;
+    std::map<std::string, std::streamoff> log_offsets;  // by log file
     auto next_fault = start + std::chrono::milliseconds(
                                   std::uniform_int_distribution<int>(50, o.fault_every_ms)(random));
     for (;;) {
@@ -486,8 +527,13 @@ Figures drive(const Run& run) {
         if (admin) f.lock_waits += waiting_backends(admin);
         if (f.kills_in_slow < o.kills_in_slow) {
             // A desk waiting for the late answer to a payment the platform
-            // has booked: its barcode names it.
-            for (const std::string& line : new_lines(run.dir / "platform.log", log_offset)) {
+            // or the object channel has booked: its barcode names it.
+            std::vector<std::string> lines =
+                new_lines(run.dir / "platform.log", log_offsets["platform"]);
+            for (std::string& line : new_lines(run.dir / "object.log", log_offsets["object"])) {
+                lines.push_back(std::move(line));
+            }
+            for (const std::string& line : lines) {
                 std::istringstream w(line);
                 std::string kind, what, serial, barcode;
                 w >> kind >> what >> serial >> barcode;
@@ -651,7 +697,10 @@ int run_load(Options o) {
     if (!run.postgres()) refhis::register_routines(db);
     const Journal journal = read_journals(run.dir.string());
     const PeerRecord platform = read_peer_log((run.dir / "platform.log").string());
-    Accounts a = check_accounts(db, journal, platform, drift_before);
+    const PeerRecord object = read_peer_log((run.dir / "object.log").string());
+    Accounts a =
+        check_accounts(db, journal, {{"JKZLPAY", platform}, {"YJPAY", object}}, drift_before);
+    int object_unresolved = 0;
     // An order cut short must be one the hospital can recover: looked up
     // again through the export, the platform's payment is found.
     if (!a.unresolved_orders.empty()) {
@@ -675,7 +724,13 @@ int run_load(Options o) {
         }
         ::close(stop[0]);
         ::close(fd);
-        for (const auto& [serial, cents] : a.unresolved_orders) {
+        for (const auto& [serial, cents, channel] : a.unresolved_orders) {
+            // The object channel's orders have no lookup export: registered
+            // with their request, they are left to the channel's own query.
+            if (channel != "JKZLPAY") {
+                ++object_unresolved;
+                continue;
+            }
             const hisdesk::CallOutput out =
                 bench::call_export(library, db, "His_DLL_PayPublic_JYCX", lookup_args(serial, cents));
             if (out.result != 1) {
@@ -686,7 +741,8 @@ int run_load(Options o) {
         }
         ::close(stop[1]);
         waitpid(again, nullptr, 0);
-        std::printf("unresolved orders looked up again: %zu\n", a.unresolved_orders.size());
+        std::printf("unresolved orders looked up again: %zu\n",
+                    a.unresolved_orders.size() - static_cast<std::size_t>(object_unresolved));
     }
     hisdb_close(db);
 
@@ -701,19 +757,22 @@ int run_load(Options o) {
         "accounts: started=%zu confirmed=%d refunded=%d rolled_back=%d unresolved=%d "
         "refunds_confirmed=%d refunds_refused=%d refunds_unresolved=%d lookups_paid=%d "
         "top_ups_started=%zu top_ups_booked=%d "
-        "platform_payments=%zu "
-        "platform_refunds=%zu differences=%zu\n",
+        "platform_payments=%zu platform_refunds=%zu object_payments=%zu object_refunds=%zu "
+        "object_unresolved=%d differences=%zu\n",
         journal.payments.size(), a.confirmed, a.refunded, a.rolled_back, a.unresolved,
         a.refunds_confirmed, a.refunds_refused, a.refunds_unresolved, a.queries_answered_paid,
-        journal.top_ups.size(), a.top_ups_booked,
-        platform.payments.size(),
-        platform.refunds.size(), a.differences.size());
+        journal.top_ups.size(), a.top_ups_booked, platform.payments.size(), platform.refunds.size(),
+        object.payments.size(), object.refunds.size(), object_unresolved, a.differences.size());
     const auto faults = [&](const char* kind) {
         const auto it = platform.faults.find(kind);
         return it == platform.faults.end() ? 0 : it->second;
     };
-    std::printf("platform faults: drop-before=%d drop-after=%d slow=%d\n", faults("drop-before"),
-                faults("drop-after"), faults("slow"));
+    const int object_slow = object.faults.count("slow") ? object.faults.at("slow") : 0;
+    const int object_drop = object.faults.count("drop-after") ? object.faults.at("drop-after") : 0;
+    std::printf(
+        "platform faults: drop-before=%d drop-after=%d slow=%d; object channel: slow=%d "
+        "drop-after=%d\n",
+        faults("drop-before"), faults("drop-after"), faults("slow"), object_slow, object_drop);
     for (const std::string& d : a.differences) std::printf("DIFFERENCE %s\n", d.c_str());
     std::vector<std::string> missed;
     if (o.require_faults) {
@@ -727,6 +786,12 @@ int run_load(Options o) {
         if (o.peer.drop_before_nth > 0 && faults("drop-before") == 0) missed.push_back("no drop before booking");
         if (o.peer.drop_after_nth > 0 && faults("drop-after") == 0) missed.push_back("no drop after booking");
         if (o.peer.slow_nth > 0 && faults("slow") == 0) missed.push_back("no slow answer");
+        if (o.object_slow_nth > 0 && object_slow == 0) {
+            missed.push_back("no slow answer of the object channel");
+        }
+        if (o.object_drop_after_nth > 0 && object_drop == 0) {
+            missed.push_back("no failure of the object channel after booking");
+        }
     }
     for (const std::string& m : missed) std::printf("FAULT NOT MET %s\n", m.c_str());
     if (!a.differences.empty() || o.keep) {

@@ -28,7 +28,7 @@ for rep in $(seq "$repeat"); do
     for n in 1 4 16; do run --backend=postgresql --desks="$n" --payments="$payments" --seed="$rep"; done
   fi
 done
-faults="--kills=6 --drop-before=0.03 --drop-after=0.03 --slow=0.03 --timeout-ms=1000"
+faults="--kills=6 --drop-before=0.03 --drop-after=0.03 --slow=0.03 --timeout-ms=1000 --object-slow-nth=5 --kills-in-slow=3"
 # shellcheck disable=SC2086
 run --backend=sqlite --desks=4 --payments="$payments" $faults
 if [ -n "${PAXTIDE_PG_URL:-}" ]; then

@@ -43,11 +43,13 @@ class DeskAccounts : public ::testing::Test {
 
     void order(const std::string& serial, const std::string& barcode, const char* refund,
                const char* state, long cents, const std::string& refunded = "",
-               const std::string& request = "hisOrderId=x") {
+               const std::string& request = "hisOrderId=x",
+               const std::string& channel = "JKZLPAY") {
         db::Query q(db_);
         q.set_sql(
             "insert into BM_ZFRZ00 (DDLSH0, FKTM00, JFBZ00, ZXZTBZ, JFJE00, TKDDH0, INCS00, "
-            "ZFQDBM) values (:s, :b, :r, :z, :j, :t, :i, 'JKZLPAY')");
+            "ZFQDBM) values (:s, :b, :r, :z, :j, :t, :i, :c)");
+        q.param("c", channel);
         q.param("s", serial);
         q.param("b", barcode);
         q.param("r", refund);
@@ -182,6 +184,93 @@ TEST_F(DeskAccounts, EachBrokenDayNamesTheOrderConcerned) {
         bool found = false;
         for (const std::string& line : d) found = found || line.find(c.expected) != std::string::npos;
         EXPECT_TRUE(found) << d.front();
+    }
+}
+
+// Alipay scans go through the YJPAY vendor library: its own record is held
+// against the database as the platform's is, and an order of one channel is
+// never accounted for by the other's record.
+TEST_F(DeskAccounts, TheObjectChannelsRecordIsHeldAgainstItsOwnOrders) {
+    const std::string request = R"({"param":{"mchOrderNo":"x"}})";
+    order("20261215100011", "130000000000000011", "0", "1", 4648, "", request, "YJPAY");
+    order("20261215100012", "130000000000000012", "0", "1", 3086, "", request, "YJPAY");
+    order("20261215100013", "", "1", "1", 3086, "20261215100012", request, "YJPAY");
+    // A desk killed inside the vendor's call: booked there, not here.
+    order("20261215100014", "130000000000000014", "0", "3", 6456, "", request, "YJPAY");
+    paid("130000000000000011", 4648, "20261215100011");
+    paid("130000000000000012", 3086, "20261215100012");
+    refund_asked("20261215100012", 3086, 0, "20261215100013");
+    journal_.payments["130000000000000014"].cents = 6456;
+    for (const char* barcode : {"130000000000000011", "130000000000000012", "130000000000000014"}) {
+        journal_.payments[barcode].channel = "YJPAY";
+    }
+    desks::PeerRecord object;
+    object.payments["20261215100011"] = {4648, 1, false};
+    object.payments["20261215100012"] = {3086, 1, false};
+    object.payments["20261215100014"] = {6456, 1, false};
+    object.refunds["20261215100013"] = {"20261215100012", 3086, 1};
+    auto check = [&](const desks::PeerRecord& o) {
+        return desks::check_accounts(db_, journal_, {{"JKZLPAY", peer_}, {"YJPAY", o}},
+                                     drift_before_);
+    };
+    const desks::Accounts a = check(object);
+    EXPECT_TRUE(a.differences.empty()) << a.differences.front();
+    EXPECT_EQ(a.confirmed, 2);
+    EXPECT_EQ(a.refunded, 2);
+    EXPECT_EQ(a.unresolved, 1);
+    ASSERT_EQ(a.unresolved_orders.size(), 1u);
+    EXPECT_EQ(a.unresolved_orders[0].channel, "YJPAY");
+
+    struct Case {
+        const char* name;
+        std::function<void(desks::PeerRecord&, desks::PeerRecord&, desks::Journal&)> breaks;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"confirmed without the channel's money",
+         [](auto&, auto& o, auto&) { o.payments.erase("20261215100011"); },
+         "order 20261215100011: confirmed, but the platform holds no payment"},
+        {"the platform's record holds the channel's payment",
+         [](auto& p, auto& o, auto&) {
+             o.payments.erase("20261215100011");
+             p.payments["20261215100011"] = {4648, 1, false};
+         },
+         "order 20261215100011: paid on the platform, no such payment order"},
+        {"booked twice by the channel",
+         [](auto&, auto& o, auto&) { o.payments["20261215100011"].bookings = 2; },
+         "order 20261215100011: channel YJPAY booked it 2 times"},
+        {"refunded twice by the channel",
+         [](auto&, auto& o, auto&) {
+             o.refunds["20261215100099"] = {"20261215100012", 3086, 1};
+         },
+         "order 20261215100099: refunded on channel YJPAY, no such refund order"},
+        {"channel's amount differs",
+         [](auto&, auto& o, auto&) { o.payments["20261215100012"].cents = 3068; },
+         "order 20261215100012: the platform booked 3068 cents, the database 3086"},
+        {"paid on one channel, registered on the other",
+         [](auto&, auto&, auto& j) { j.payments["130000000000000011"].channel.clear(); },
+         "order 20261215100011: registered on channel YJPAY, paid through JKZLPAY"},
+        {"a cut-short payment the channel holds, lost from the database",
+         [this](auto&, auto&, auto&) {
+             db::exec(db_, "delete from BM_ZFRZ00 where DDLSH0='20261215100014'");
+             db::exec(db_, "COMMIT");
+         },
+         "order 20261215100014: paid on channel YJPAY, no such payment order"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desks::PeerRecord platform = peer_, broken = object;
+        const desks::Journal kept = journal_;
+        c.breaks(platform, broken, journal_);
+        const std::vector<std::string> d =
+            desks::check_accounts(db_, journal_, {{"JKZLPAY", platform}, {"YJPAY", broken}},
+                                  drift_before_)
+                .differences;
+        journal_ = kept;
+        bool found = false;
+        for (const std::string& line : d)
+            found = found || line.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << (d.empty() ? std::string("no difference") : d.front());
     }
 }
 
