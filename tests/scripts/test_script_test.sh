@@ -54,7 +54,8 @@ export WORK="$work" PATH="$work/bin:$PATH"
 fail() { echo "FAIL: $*" >&2; cat "$work/calls" >&2; exit 1; }
 run() {
   rm -f "$work/calls"
-  (unset PAXTIDE_PG_URL PAXTIDE_SMB_DIR; cd "$work"; "$@" "$work/scripts/test.sh" 2>"$work/err")
+  # The preset is the script's own default, whichever preset this suite runs in.
+  (unset PAXTIDE_PG_URL PAXTIDE_SMB_DIR PRESET; cd "$work"; "$@" "$work/scripts/test.sh" 2>"$work/err")
 }
 # The line number of a call in the record (0 when it was not made).
 at() { grep -nx "$1" "$work/calls" | head -n 1 | cut -d: -f1 || true; }
