@@ -449,12 +449,8 @@ int SP_ZY_WDFCTK_JKRZ00(hisdb* db, hisdb_params* params, void*) {
         q.param("ZYID00", a.ZYID00);
         q.param("ZYH000", a.ZYH000);
         q.param("BRID00", a.BRID00);
-        for (const char* name : {"JKLXBH", "CZY000", "CZYKS0"}) {
-            q.param(name, hisdb_params_double(params, ("P" + std::string(name)).c_str()));
-        }
-        for (const char* name : {"MZZYBZ", "CJBM00", "JKQQCS", "KCCS00", "CZYXM0"}) {
-            q.param(name, text_in(params, ("P" + std::string(name)).c_str()));
-        }
+        bind_numbers(q, params, {"JKLXBH", "CZY000", "CZYKS0"});
+        bind_texts(q, params, {"MZZYBZ", "CJBM00", "JKQQCS", "KCCS00", "CZYXM0"});
         q.exec();
         add_wristband_message(q, params, a, serial);
         commit_when_asked(db, params);

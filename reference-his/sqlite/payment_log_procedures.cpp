@@ -252,14 +252,11 @@ int SP_SF_PAY_POSLSZ(hisdb* db, hisdb_params* params, void*) {
             ":CZY000, :CZYXM0, :CZYKS0, :DJH000, :JFJE00, :YHJYXX, :BYRC00, :QDCJBM, "
             "datetime('now','localtime'))");
         q.param("DDLSH0", order);
-        for (const char* name :
-             {"MZZYBZ", "JFBZ00", "BRXM00", "ZYH000", "CZYXM0", "YHJYXX", "BYRC00", "QDCJBM"}) {
-            q.param(name, text_in(params, ("P" + std::string(name)).c_str()));
-        }
-        for (const char* name :
-             {"ZFFSBH", "BRID00", "ZYID00", "CZY000", "CZYKS0", "DJH000", "JFJE00"}) {
-            q.param(name, hisdb_params_double(params, ("P" + std::string(name)).c_str()));
-        }
+        bind_texts(
+            q, params,
+            {"MZZYBZ", "JFBZ00", "BRXM00", "ZYH000", "CZYXM0", "YHJYXX", "BYRC00", "QDCJBM"});
+        bind_numbers(q, params,
+                     {"ZFFSBH", "BRID00", "ZYID00", "CZY000", "CZYKS0", "DJH000", "JFJE00"});
         q.exec();
         hisdb_params_set_double(params, "PZXZT00", HISDB_OUT, 1);
         hisdb_params_set_text(params, "PERRMSG", HISDB_OUT, "");
@@ -302,14 +299,11 @@ int SP_SF_PAY_OTHER(hisdb* db, hisdb_params* params, void*) {
             ":ZYGHID, :ZYHGHH, :CZY000, :CZYXM0, :CZYKS0, :DJH000, :JFJE00, :YHJYXX, :BYRC00, "
             ":QDCJBM, datetime('now','localtime'))");
         q.param("DDLSH0", order);
-        for (const char* name : {"MZZYBZ", "JFBZ00", "ZFMXBH", "BRXM00", "ZYHGHH", "CZYXM0",
-                                 "YHJYXX", "BYRC00", "QDCJBM"}) {
-            q.param(name, text_in(params, ("P" + std::string(name)).c_str()));
-        }
-        for (const char* name :
-             {"ZFFSBH", "BRID00", "ZYGHID", "CZY000", "CZYKS0", "DJH000", "JFJE00"}) {
-            q.param(name, hisdb_params_double(params, ("P" + std::string(name)).c_str()));
-        }
+        bind_texts(q, params,
+                   {"MZZYBZ", "JFBZ00", "ZFMXBH", "BRXM00", "ZYHGHH", "CZYXM0", "YHJYXX", "BYRC00",
+                    "QDCJBM"});
+        bind_numbers(q, params,
+                     {"ZFFSBH", "BRID00", "ZYGHID", "CZY000", "CZYKS0", "DJH000", "JFJE00"});
         q.exec();
         hisdb_params_set_double(params, "PZXZT00", HISDB_OUT, 1);
         hisdb_params_set_text(params, "PERRMSG", HISDB_OUT, "");

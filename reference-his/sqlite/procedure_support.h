@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "common/number_text.h"
@@ -16,6 +17,17 @@ namespace refhis::sqlite_ref {
 // A text input, trimmed.
 inline std::string text_in(hisdb_params* p, const char* name) {
     return text::Trim(hisdb_params_text(p, name));
+}
+
+// Binds each named parameter of a statement from the procedure's input of
+// the same name with "P" before it: texts trimmed, numbers as they came.
+inline void bind_texts(db::Query& q, hisdb_params* p, std::initializer_list<const char*> names) {
+    for (const char* name : names) q.param(name, text_in(p, ("P" + std::string(name)).c_str()));
+}
+inline void bind_numbers(db::Query& q, hisdb_params* p, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        q.param(name, hisdb_params_double(p, ("P" + std::string(name)).c_str()));
+    }
 }
 
 inline std::string number_text(double value) {

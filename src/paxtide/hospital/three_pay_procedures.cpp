@@ -59,6 +59,22 @@ std::string keep_request(db::Query& AQuery, std::string_view AInPara) {
     return id;
 }
 
+// Runs a registration whose inputs are bound and reads what both
+// registrations answer: the state, the order serial and the message, a
+// refusal marked with its code.
+double run_registration(db::StoredProc& sp, text::Counted& FERRMSG, text::Counted& FReCode,
+                        text::Counted& FDDLSH0) {
+    sp.out("PZXZT00", HISDB_FLOAT);
+    sp.out("PDDLSH0", HISDB_TEXT);
+    sp.out("PERRMSG", HISDB_TEXT);
+    sp.exec();
+    const double result = sp.number("PZXZT00");
+    FDDLSH0 = text::Trim(sp.text("PDDLSH0"));
+    FERRMSG = procedure_message(sp.text("PERRMSG"));
+    if (result == 0) FReCode = kRefused;
+    return result;
+}
+
 // The vendor channel's registration (SP_SF_PAY_YNZFRZ / SP_ZY_PAY_YNZFRZ).
 double register_vendor_order(TFrmPayMain& main, std::string_view request_id, text::Counted& FERRMSG,
                              text::Counted& FReCode, text::Counted& FDDLSH0) {
@@ -70,15 +86,7 @@ double register_vendor_order(TFrmPayMain& main, std::string_view request_id, tex
         bind_registration_inputs(sp, TJyxx.JKLXBH, true);
         sp.in("PCOMMIT", "N");
         sp.in("PJKQQCS", request_id);
-        sp.out("PZXZT00", HISDB_FLOAT);
-        sp.out("PDDLSH0", HISDB_TEXT);
-        sp.out("PERRMSG", HISDB_TEXT);
-        sp.exec();
-        const double result = sp.number("PZXZT00");
-        FDDLSH0 = text::Trim(sp.text("PDDLSH0"));
-        FERRMSG = procedure_message(sp.text("PERRMSG"));
-        if (result == 0) FReCode = kRefused;
-        return result;
+        return run_registration(sp, FERRMSG, FReCode, FDDLSH0);
     } catch (const std::exception& e) {
         FReCode = kRefused;
         FERRMSG = procedure_failure(inpatient() ? "第三方支付DLL执行过程SP_ZY_PAY_YZZFRZ参数异常！"
@@ -107,14 +115,7 @@ double register_platform_order(TFrmPayMain& main, std::string_view request_id, s
         sp.in("PJKQQCS", request_id);
         sp.in("PZFMXBH", TJyxx.ZFMXBH);
         sp.in("PCZYKS0", TJyxx.CZYKS0);
-        sp.out("PZXZT00", HISDB_FLOAT);
-        sp.out("PDDLSH0", HISDB_TEXT);
-        sp.out("PERRMSG", HISDB_TEXT);
-        sp.exec();
-        const double result = sp.number("PZXZT00");
-        FDDLSH0 = text::Trim(sp.text("PDDLSH0"));
-        FERRMSG = procedure_message(sp.text("PERRMSG"));
-        if (result == 0) FReCode = kRefused;
+        const double result = run_registration(sp, FERRMSG, FReCode, FDDLSH0);
         PMsgMx0 = FERRMSG.str();
         return result;
     } catch (const std::exception& e) {
